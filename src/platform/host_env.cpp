@@ -1,0 +1,410 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "platform/command_line.h"
+#include "platform/env.h"
+#include "platform/file_hold.h"
+#include "platform/host_errors.h"
+#include "platform/host_files.h"
+#include "platform/namespace.h"
+#include "platform/profile.h"
+#include "platform/registry.h"
+#include "platform/text.h"
+#include "platform/wildcard.h"
+
+extern char** environ;
+
+namespace halv::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kHKeyCurrentUser = 0x80000001;
+constexpr uint32_t kHKeyLocalMachine = 0x80000002;
+constexpr long kErrorFileNotFound = 2;
+constexpr long kErrorInvalidHandle = 6;
+
+bool IsHiddenName(const fs::path& host) {
+  const std::string name = host.filename().string();
+  return !name.empty() && name[0] == '.';
+}
+
+// Read-only as Windows sees it: the owner may not write. Checked by hand because root may.
+bool IsReadOnly(const struct stat& st) {
+  return (st.st_mode & S_IWUSR) == 0;
+}
+
+bool StatOf(const fs::path& host, struct stat& st) {
+  return ::stat(host.c_str(), &st) == 0;
+}
+
+class HostEnv final : public Env {
+ public:
+  explicit HostEnv(fs::path root) : ns_(std::move(root)) {}
+
+  fs::path HostPath(const std::string& path) override { return ns_.ToHost(path); }
+  std::string WindowsPath(const fs::path& host) override { return ns_.ToWindows(host); }
+
+  bool FileExists(const std::string& path) override {
+    struct stat st {};
+    return Resolve(path, st) && S_ISREG(st.st_mode);
+  }
+
+  bool FolderExists(const std::string& path) override {
+    struct stat st {};
+    return Resolve(path, st) && S_ISDIR(st.st_mode);
+  }
+
+  uint32_t GetFileAttributes(const std::string& path) override {
+    const fs::path host = ns_.ToHost(path);
+    struct stat st {};
+    if (!StatOf(host, st))
+      throw FileError(errno, path);
+    uint32_t attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
+    if (IsReadOnly(st) && !S_ISDIR(st.st_mode))
+      attributes |= kAttrReadOnly;
+    if (IsHiddenName(host))
+      attributes |= kAttrHidden;
+    return attributes;
+  }
+
+  void SetFileAttributes(const std::string& path, uint32_t attributes) override {
+    const fs::path host = ns_.ToHost(path);
+    struct stat st {};
+    if (!StatOf(host, st))
+      throw FileError(errno, path);
+    if (S_ISDIR(st.st_mode))
+      return;  // folders have no read-only state of their own
+    const mode_t mode = (attributes & kAttrReadOnly) != 0 ? st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
+                                                          : st.st_mode | S_IWUSR;
+    if (::chmod(host.c_str(), mode & 07777) != 0)
+      throw FileError(errno, path);
+  }
+
+  void CopyFile(const std::string& source, const std::string& target, bool fail_if_exists) override {
+    const fs::path from = ns_.ToHost(source);
+    const fs::path to = ns_.ToHost(target);
+    struct stat src {};
+    if (!StatOf(from, src))
+      throw FileError(errno, source);
+    if (S_ISDIR(src.st_mode))
+      throw FileError(EISDIR, source);
+    CheckWritableTarget(to, target, fail_if_exists, &src);
+    WriteWhole(
+        to, target, [&](int out) { CopyContents(from, source, out); }, src.st_mode & 07777, &src.st_mtim,
+        fail_if_exists);
+  }
+
+  void DeleteFile(const std::string& path) override {
+    const fs::path host = ns_.ToHost(path);
+    struct stat st {};
+    if (!StatOf(host, st))
+      throw FileError(errno, path);
+    if (S_ISDIR(st.st_mode))
+      throw FileError(EISDIR, path);
+    if (IsReadOnly(st))
+      throw AccessDenied(path);
+    if (IsHeld(host))
+      throw SharingViolation(path);
+    if (::unlink(host.c_str()) != 0)
+      throw FileError(errno, path);
+  }
+
+  void MoveFile(const std::string& source, const std::string& target) override {
+    const fs::path from = ns_.ToHost(source);
+    fs::path to = ns_.ToHost(target);
+    struct stat src {
+    }, dst{};
+    if (::lstat(from.c_str(), &src) != 0)
+      throw FileError(errno, source);
+    if (S_ISREG(src.st_mode) && IsHeld(from))
+      throw SharingViolation(source);
+    if (::lstat(to.c_str(), &dst) == 0) {
+      // The same file under another spelling is a change of letter case, which Windows allows.
+      if (dst.st_dev != src.st_dev || dst.st_ino != src.st_ino)
+        throw AlreadyExists(target);
+      to = to.parent_path() / LastComponent(target);
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncFolder(to.parent_path());
+      return;
+    }
+    const int err = errno;
+    if (err == EXDEV && S_ISREG(src.st_mode)) {
+      CopyFile(source, target, true);
+      DeleteFile(source);
+      return;
+    }
+    throw err == EEXIST ? AlreadyExists(target) : FileError(err, err == ENOENT ? target : source);
+  }
+
+  void ReplaceFile(const std::string& target, const std::string& replacement) override {
+    const fs::path to = ns_.ToHost(target);
+    const fs::path from = ns_.ToHost(replacement);
+    struct stat src {
+    }, dst{};
+    if (!StatOf(from, src))
+      throw FileError(errno, replacement);
+    if (IsHeld(from))
+      throw SharingViolation(replacement);
+    if (StatOf(to, dst)) {
+      if (IsReadOnly(dst))
+        throw AccessDenied(target);
+      if (IsHeld(to))
+        throw SharingViolation(target);
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0)
+      throw FileError(errno, target);
+    SyncFolder(to.parent_path());
+  }
+
+  void CreateFolder(const std::string& path) override {
+    const fs::path host = ns_.ToHost(path);
+    if (::mkdir(host.c_str(), 0777) != 0) {
+      const int err = errno;
+      if (err == EEXIST)
+        throw Error(kErrPathFileAccess, "Priečinok " + path + " už existuje.");
+      throw err == ENOENT ? Error(kErrPathNotFound, "Cesta " + path + " sa nenašla.") : FileError(err, path);
+    }
+  }
+
+  void RemoveFolder(const std::string& path) override {
+    const fs::path host = ns_.ToHost(path);
+    if (::rmdir(host.c_str()) != 0)
+      throw FileError(errno == EEXIST ? ENOTEMPTY : errno, path);
+  }
+
+  std::vector<std::string> ListFiles(const std::string& folder, const std::string& pattern) override {
+    return List(folder, pattern, false);
+  }
+
+  std::vector<std::string> ListFolders(const std::string& folder, const std::string& pattern) override {
+    return List(folder, pattern, true);
+  }
+
+  std::string ReadFile(const std::string& path) override {
+    const fs::path host = ns_.ToHost(path);
+    std::string bytes;
+    ReadAll(host, path, [&](const char* data, std::size_t n) { bytes.append(data, n); });
+    return bytes;
+  }
+
+  void WriteFile(const std::string& path, const std::string& bytes) override {
+    const fs::path host = ns_.ToHost(path);
+    struct stat st {};
+    const bool exists = StatOf(host, st);
+    CheckWritableTarget(host, path, false, nullptr);
+    WriteWhole(
+        host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
+        exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false);
+  }
+
+  void AppendFile(const std::string& path, const std::string& bytes) override {
+    const fs::path host = ns_.ToHost(path);
+    struct stat st {};
+    if (StatOf(host, st)) {
+      if (S_ISDIR(st.st_mode))
+        throw FileError(EISDIR, path);
+      if (IsReadOnly(st))
+        throw AccessDenied(path);
+      if (IsHeld(host))
+        throw SharingViolation(path);
+    }
+    // A plain append: once write() returns the line survives the end of this process, which
+    // is all the log needs; no fsync, so logging never waits for the disk.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+      throw FileError(errno, path);
+    try {
+      WriteAll(fd, bytes.data(), bytes.size(), path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+  }
+
+  std::unique_ptr<FileHold> HoldFile(const std::string& path) override {
+    return AcquireHold(ns_.ToHost(path), path);
+  }
+
+  std::string OwnFolder() override {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec)
+      throw Error(kErrInternal, "Priečinok programu sa nepodarilo zistiť.");
+    std::string folder = ns_.ToWindows(exe.parent_path());
+    if (folder.size() > 3 && folder.back() == '\\')
+      folder.pop_back();
+    return folder;
+  }
+
+  std::string SystemFolder() override { return "C:\\windows\\system32\\"; }
+
+  int RunProcess(const std::string& command_line) override {
+    const std::vector<std::string> args = SplitCommandLine(command_line);
+    if (args.empty())
+      throw Error(kErrProcess, "Príkazový riadok je prázdny.");
+    const fs::path program = ns_.ToHost(args[0]);
+    struct stat st {};
+    if (!StatOf(program, st) || !S_ISREG(st.st_mode)) {
+      throw Error(kErrFileNotFound, "Program " + args[0] + " sa nenašiel.");
+    }
+    std::vector<char*> argv;
+    std::vector<std::string> storage = args;
+    storage[0] = program.string();
+    for (std::string& a : storage)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int err = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+      throw Error(kErrProcess, "Program " + args[0] + " sa nepodarilo spustiť (" +
+                                   FileError(err, args[0]).Description() + ")");
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+      if (errno != EINTR)
+        throw Error(kErrProcess, "Na koniec programu " + args[0] + " sa nedalo čakať.");
+    }
+    if (WIFEXITED(status))
+      return WEXITSTATUS(status);
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  }
+
+  void Sleep(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+
+  LocalTime Now() override {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  }
+
+  std::string HostName() override {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0)
+      return {};
+    std::string upper = name;
+    for (char& c : upper)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+  }
+
+  std::string GetProfileString(const std::string& section, const std::string& key,
+                               const std::string& fallback, std::size_t max_chars,
+                               const std::string& file) override {
+    std::string value = fallback;
+    try {
+      if (FileExists(file)) {
+        if (auto found = profile::FindValue(ReadFile(file), section, key))
+          value = *found;
+      }
+    } catch (const Error&) {
+      // An unreadable file reads as a missing one, as the profile functions treat it.
+    }
+    std::u32string chars = text::ToUtf32(value);
+    if (chars.size() > max_chars)
+      chars.resize(max_chars);
+    return text::ToUtf8(chars);
+  }
+
+  void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
+                          const std::string& file) override {
+    const std::string bytes = FileExists(file) ? ReadFile(file) : std::string();
+    WriteFile(file, profile::WithValue(bytes, section, key, value));
+  }
+
+  long QueryRegistryValue(uint32_t hive, const std::string& key, const std::string& name,
+                          RegistryValue& value) override {
+    const char* file = hive == kHKeyLocalMachine  ? "system.reg"
+                       : hive == kHKeyCurrentUser ? "user.reg"
+                                                  : nullptr;
+    if (file == nullptr)
+      return kErrorInvalidHandle;
+    std::string text;
+    try {
+      ReadAll(ns_.Root() / file, file, [&](const char* data, std::size_t n) { text.append(data, n); });
+    } catch (const Error&) {
+      return kErrorFileNotFound;
+    }
+    return registry::FindValue(text, key, name, value);
+  }
+
+ private:
+  bool Resolve(const std::string& path, struct stat& st) {
+    try {
+      return !path.empty() && StatOf(ns_.ToHost(path), st);
+    } catch (const Error&) {
+      return false;
+    }
+  }
+
+  // The Windows rules for overwriting an existing target.
+  void CheckWritableTarget(const fs::path& host, const std::string& path, bool fail_if_exists,
+                           const struct stat* source) {
+    struct stat st {};
+    if (!StatOf(host, st))
+      return;
+    if (S_ISDIR(st.st_mode))
+      throw FileError(EISDIR, path);
+    if (fail_if_exists)
+      throw AlreadyExists(path);
+    if (source != nullptr && source->st_dev == st.st_dev && source->st_ino == st.st_ino) {
+      throw SharingViolation(path);
+    }
+    if (IsReadOnly(st) || IsHiddenName(host))
+      throw AccessDenied(path);
+    if (IsHeld(host))
+      throw SharingViolation(path);
+  }
+
+  std::vector<std::string> List(const std::string& folder, const std::string& pattern, bool folders) {
+    std::vector<std::string> names;
+    fs::path host;
+    try {
+      host = ns_.ToHost(folder);
+    } catch (const Error&) {
+      return names;
+    }
+    ForEachEntry(host, [&](const std::string& name, const struct stat& st) {
+      if (name[0] == '.')
+        return;  // hidden: not a normal entry
+      if ((folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && MatchesWildcard(name, pattern)) {
+        names.push_back(name);
+      }
+    });
+    return names;
+  }
+
+  WinNamespace ns_;
+};
+
+}  // namespace
+
+Env& DefaultEnv() {
+  static const std::unique_ptr<Env> env = [] {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix != nullptr && *prefix != '\0')
+      return NewHostEnv(prefix);
+    const char* home = std::getenv("HOME");
+    return NewHostEnv(fs::path(home != nullptr ? home : "/") / ".wine");
+  }();
+  return *env;
+}
+
+std::unique_ptr<Env> NewHostEnv(const fs::path& root) {
+  return std::make_unique<HostEnv>(root);
+}
+
+}  // namespace halv::platform

@@ -1,0 +1,147 @@
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/file_hold.h"
+#include "platform/host_errors.h"
+
+namespace halv::platform {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+// Reads `fd` from offset 0 with pread, so a shared descriptor's position is never disturbed.
+void ReadDescriptor(int fd, const std::string& path,
+                    const std::function<void(const char*, std::size_t)>& sink) {
+  std::vector<char> buffer(kChunk);
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw FileError(errno, path);
+    }
+    if (n == 0)
+      return;
+    sink(buffer.data(), static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+}  // namespace
+
+void ReadAll(const std::filesystem::path& host, const std::string& path,
+             const std::function<void(const char*, std::size_t)>& sink) {
+  const int held = HeldDescriptor(host);
+  if (held >= 0) {
+    ReadDescriptor(held, path, sink);
+    return;
+  }
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw FileError(errno, path);
+  try {
+    ReadDescriptor(fd, path, sink);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+void CopyContents(const std::filesystem::path& host, const std::string& path, int out) {
+  ReadAll(host, path, [&](const char* data, std::size_t n) { WriteAll(out, data, n, path); });
+}
+
+void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      throw FileError(errno, path);
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+void WriteWhole(const std::filesystem::path& host, const std::string& path,
+                const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
+                bool no_replace) {
+  std::string temp = (host.parent_path() / ".halv-tmp-XXXXXX").string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    throw err == ENOENT ? Error(kErrPathNotFound, "Cesta k súboru " + path + " sa nenašla.")
+                        : FileError(err, path);
+  }
+  try {
+    writer(fd);
+    if (::fchmod(fd, mode) != 0)
+      throw FileError(errno, path);
+    if (mtime != nullptr) {
+      const struct timespec times[2] = {{0, UTIME_NOW}, *mtime};
+      if (::futimens(fd, times) != 0)
+        throw FileError(errno, path);
+    }
+    if (::fsync(fd) != 0)
+      throw FileError(errno, path);
+    if (::close(fd) != 0) {
+      ::unlink(temp.c_str());
+      throw FileError(errno, path);
+    }
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  const int rc = no_replace ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE)
+                            : ::rename(temp.c_str(), host.c_str());
+  if (rc != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw err == EEXIST ? AlreadyExists(path) : FileError(err, path);
+  }
+  SyncFolder(host.parent_path());
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+void ForEachEntry(const std::filesystem::path& folder,
+                  const std::function<void(const std::string&, const struct stat&)>& fn) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr)
+    return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
+      continue;
+    fn(name, st);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace halv::platform

@@ -1,0 +1,202 @@
+#include "platform/namespace.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace halv::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (char c : path) {
+    if (IsSeparator(c)) {
+      if (!current.empty())
+        parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty())
+    parts.push_back(current);
+  return parts;
+}
+
+// Applies "." and ".."; ".." never climbs above the drive or share.
+std::vector<std::string> Normalize(const std::vector<std::string>& parts, std::size_t fixed = 0) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i >= fixed && parts[i] == ".")
+      continue;
+    if (i >= fixed && parts[i] == "..") {
+      if (out.size() > fixed)
+        out.pop_back();
+      continue;
+    }
+    out.push_back(parts[i]);
+  }
+  return out;
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(p, ec));
+}
+
+// The entry of `folder` that equals `name` without regard to case; the exact spelling wins,
+// and among several case variants the first in code point order, so the answer is stable.
+std::string FindEntry(const fs::path& folder, const std::string& name) {
+  if (Exists(folder / name))
+    return name;
+  std::error_code ec;
+  std::string best;
+  const std::string folded = text::FoldCase(name);
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (text::FoldCase(entry) == folded && (best.empty() || entry < best))
+      best = entry;
+  }
+  return best;
+}
+
+// How many leading components `prefix` shares with `path`, or -1 when it is no prefix.
+long PrefixLength(const fs::path& prefix, const fs::path& path) {
+  auto p = path.begin();
+  long n = 0;
+  for (const auto& part : prefix) {
+    if (part.empty())
+      continue;  // the empty name behind a trailing separator
+    if (p == path.end() || *p != part)
+      return -1;
+    ++p;
+    ++n;
+  }
+  return n;
+}
+
+fs::path Canonical(const fs::path& p) {
+  std::error_code ec;
+  fs::path c = fs::weakly_canonical(p, ec);
+  return ec ? p.lexically_normal() : c;
+}
+
+}  // namespace
+
+WinNamespace::WinNamespace(fs::path root) : root_(std::move(root)) {}
+
+fs::path WinNamespace::DriveRoot(char letter, const std::string& windows_path) const {
+  const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  const fs::path device = root_ / "dosdevices" / std::string{lower, ':'};
+  if (Exists(device))
+    return device;
+  if (lower == 'c')
+    return root_ / "drive_c";
+  if (lower == 'z')
+    return "/";
+  throw Error(kErrDeviceUnavailable, "Jednotka " + std::string{static_cast<char>(std::toupper(lower)), ':'} +
+                                         " pre cestu " + windows_path + " neexistuje.");
+}
+
+WinNamespace::Location WinNamespace::Parse(const std::string& windows_path) const {
+  const std::string& p = windows_path;
+  if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) {
+    // \\server\share\rest: server and share stay fixed under "..".
+    return {root_ / "dosdevices" / "unc", Normalize(SplitComponents(p.substr(2)), 2)};
+  }
+  if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+    return {DriveRoot(p[0], p), Normalize(SplitComponents(p.substr(2)))};
+  }
+  const std::string current = ToWindows(fs::current_path());
+  if (!p.empty() && IsSeparator(p[0]))
+    return Parse(current.substr(0, 2) + p);
+  return Parse(current + "\\" + p);
+}
+
+fs::path WinNamespace::ToHost(const std::string& windows_path) const {
+  const Location where = Parse(windows_path);
+  fs::path host = where.base;
+  bool resolving = true;
+  for (const std::string& part : where.parts) {
+    if (resolving) {
+      const std::string found = FindEntry(host, part);
+      if (!found.empty()) {
+        host /= found;
+        continue;
+      }
+      resolving = false;
+    }
+    host /= part;
+  }
+  return host;
+}
+
+std::string WinNamespace::ToWindows(const fs::path& host_path) const {
+  const fs::path target = Canonical(fs::absolute(host_path));
+  std::string best_prefix = "Z:";
+  fs::path best_root = "/";
+  long best_length = 0;
+  auto consider = [&](const std::string& windows_root, const fs::path& root) {
+    const long n = PrefixLength(Canonical(root), target);
+    if (n > best_length) {
+      best_length = n;
+      best_prefix = windows_root;
+      best_root = Canonical(root);
+    }
+  };
+
+  bool have_c = false;
+  std::error_code ec;
+  for (fs::directory_iterator it(root_ / "dosdevices", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+      have_c = have_c || letter == 'C';
+      consider(std::string{letter, ':'}, it->path());
+    }
+  }
+  if (!have_c)
+    consider("C:", root_ / "drive_c");
+
+  // A UNC share needs both its server and share components below the unc folder.
+  const fs::path unc = Canonical(root_ / "dosdevices" / "unc");
+  const long unc_length = PrefixLength(unc, target);
+  if (unc_length >= 0 && unc_length + 2 <= std::distance(target.begin(), target.end()) &&
+      unc_length + 2 > best_length) {
+    auto it = target.begin();
+    std::advance(it, unc_length);
+    const std::string server = it->string();
+    const std::string share = (++it)->string();
+    best_prefix = "\\\\" + server + "\\" + share;
+    best_root = unc / server / share;
+    best_length = unc_length + 2;
+  }
+
+  std::string out = best_prefix;
+  const fs::path rest = target.lexically_relative(best_root);
+  for (const auto& part : rest) {
+    if (part.empty() || part == ".")
+      continue;
+    out += "\\" + part.string();
+  }
+  if (out.size() == 2 && out[1] == ':')
+    out += "\\";
+  return out;
+}
+
+std::string LastComponent(const std::string& windows_path) {
+  const std::vector<std::string> parts = SplitComponents(windows_path);
+  return parts.empty() ? std::string() : parts.back();
+}
+
+}  // namespace halv::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+// The Windows namespace on the host, laid out as Wine lays out a prefix: drive "X:" is
+// <root>/dosdevices/x: (a link or a folder); without that entry "C:" is <root>/drive_c and "Z:"
+// is "/"; "\\server\share\rest" is <root>/dosdevices/unc/server/share/rest.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace halv::platform {
+
+class WinNamespace {
+ public:
+  explicit WinNamespace(std::filesystem::path root);
+
+  const std::filesystem::path& Root() const { return root_; }
+
+  // The host path of a Windows path. "\" and "/" both separate, doubled separators collapse,
+  // "." and ".." are applied, and a path without a drive is relative to the current folder.
+  // Every component that exists is found without regard to letter case (an exact match first);
+  // components that do not exist are kept as written. Throws for a drive the prefix lacks.
+  std::filesystem::path ToHost(const std::string& windows_path) const;
+
+  // The Windows path of a host path: the drive (or UNC share) whose host root is the longest
+  // prefix of it; everything else is under "Z:\". Links are followed first.
+  std::string ToWindows(const std::filesystem::path& host_path) const;
+
+ private:
+  struct Location {
+    std::filesystem::path base;      // host folder the components start from
+    std::vector<std::string> parts;  // components after it, "." and ".." applied
+  };
+  Location Parse(const std::string& windows_path) const;
+  std::filesystem::path DriveRoot(char letter, const std::string& windows_path) const;
+
+  std::filesystem::path root_;
+};
+
+// The last component of a Windows path as written ("Data" of "C:\Halvora\Data\").
+std::string LastComponent(const std::string& windows_path);
+
+}  // namespace halv::platform

@@ -1,0 +1,24 @@
+#pragma once
+
+// INI (profile) files as the Windows profile functions read and write them. The functions work
+// on the raw bytes of the file (code page 1250) and take and give UTF-8 names and values.
+
+#include <optional>
+#include <string>
+
+namespace halv::platform::profile {
+
+// The value of `key` in `section` of the file's bytes, or nothing when the section or the key is
+// missing. Sections and keys match without regard to case; blanks around keys and values are
+// trimmed; one pair of enclosing quotes ("..." or '...') is removed. The first matching section
+// and, within it, the first matching key win.
+std::optional<std::string> FindValue(const std::string& bytes, const std::string& section,
+                                     const std::string& key);
+
+// The file's bytes with `key` in `section` set to `value`: an existing key line is rewritten in
+// place, a missing key is added at the end of its section, a missing section is appended at the
+// end of the file. Every other byte is kept as it was. New lines end in CR LF.
+std::string WithValue(const std::string& bytes, const std::string& section, const std::string& key,
+                      const std::string& value);
+
+}  // namespace halv::platform::profile
