@@ -1,11 +1,40 @@
+// The process entry: picks the user interface and hands over to modGlob.Main.
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "util/version.h"
+#include "app/main_program.h"
+#include "platform/env.h"
+#include "ui/qt/qt_shell.h"
+#include "util/end_program.h"
 
-// The upgrade itself is built on the layers below; until its driver lands the program only
-// identifies itself and reports that nothing was upgraded (exit code 1: not done).
-int main() {
-  std::printf("HalvUpgr.exe %.*s: upgrade driver not built yet; nothing was changed.\n",
-              static_cast<int>(halv::util::kVersionText.size()), halv::util::kVersionText.data());
-  return 1;
+namespace {
+
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0')
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Taken before the toolkit sees argv, which it may edit.
+  std::string arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments += (i > 1 ? " " : "") + std::string(argv[i]);
+
+  const char* choice = std::getenv("HALV_UI");
+  const std::string ui = choice != nullptr ? choice : "";
+  if (ui == "console" || (ui.empty() && !HasDisplay())) {
+    std::fprintf(stderr, "HalvUpgr.exe: bez grafického displeja sa upgrade zatiaľ nedá spustiť.\n");
+    return halv::util::kExitNotDone;
+  }
+  halv::platform::Env& env = halv::platform::DefaultEnv();
+  const auto shell = halv::ui::qt::CreateQtShell(env, argc, argv);
+  return halv::app::Main(env, *shell, arguments);
 }

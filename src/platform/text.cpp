@@ -107,6 +107,16 @@ std::u16string ToUtf16(std::string_view utf8) {
   return out;
 }
 
+std::string FromUtf16(const char16_t* data, int32_t n) {
+  std::u32string code_points;
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U16_NEXT(data, i, n, c);
+    code_points.push_back(static_cast<char32_t>(c));
+  }
+  return ToUtf8(code_points);
+}
+
 }  // namespace
 
 std::u32string ToUtf32(std::string_view utf8) {
@@ -171,6 +181,31 @@ std::size_t MatchLengthNoCase(std::u32string_view haystack, std::u32string_view 
   return (end == f.units.size() ? haystack.size() : f.origin[end]) - at;
 }
 
+namespace {
+
+using CaseMapper = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+std::string MapCase(std::string_view utf8, CaseMapper mapper) {
+  const std::u16string wide = ToUtf16(utf8);
+  std::u16string out(wide.size() * 3 + 1, u'\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n =
+      mapper(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+             reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()), "", &status);
+  if (U_FAILURE(status))
+    return std::string(utf8);
+  return FromUtf16(out.data(), n);
+}
+
+}  // namespace
+
+std::string ToUpper(std::string_view utf8) {
+  return MapCase(utf8, u_strToUpper);
+}
+std::string ToLower(std::string_view utf8) {
+  return MapCase(utf8, u_strToLower);
+}
+
 char32_t FoldChar(char32_t c) {
   if (c < 0x80)
     return c >= 'A' && c <= 'Z' ? c + 32 : c;
@@ -203,13 +238,7 @@ std::string DecodeCp1250(std::string_view bytes) {
                     bytes.data(), static_cast<int32_t>(bytes.size()), &status);
   if (U_FAILURE(status))
     return {};
-  std::u32string code_points;
-  for (int32_t i = 0; i < n;) {
-    UChar32 c;
-    U16_NEXT(wide.data(), i, n, c);
-    code_points.push_back(static_cast<char32_t>(c));
-  }
-  return ToUtf8(code_points);
+  return FromUtf16(wide.data(), n);
 }
 
 }  // namespace halv::text

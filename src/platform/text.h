@@ -29,6 +29,10 @@ std::size_t FindNoCase(std::u32string_view haystack, std::u32string_view needle,
 // The number of haystack characters that the match found at `at` by FindNoCase covers.
 std::size_t MatchLengthNoCase(std::u32string_view haystack, std::u32string_view needle, std::size_t at);
 
+// Upper and lower case of the whole text, by the root locale's full mappings.
+std::string ToUpper(std::string_view utf8);
+std::string ToLower(std::string_view utf8);
+
 // Simple (one to one) folding of one character, for matchers that step character by character.
 char32_t FoldChar(char32_t c);
 

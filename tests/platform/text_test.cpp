@@ -13,6 +13,11 @@ TEST(TextTest, FoldsFullUnicodeCase) {
   EXPECT_EQ(Length("Účet"), 4u);
 }
 
+TEST(TextTest, MapsCaseOfAccentedLetters) {
+  EXPECT_EQ(ToUpper("čaj /silent ž"), "ČAJ /SILENT Ž");
+  EXPECT_EQ(ToLower("DIR=C:\\ŤAHY"), "dir=c:\\ťahy");
+}
+
 TEST(TextTest, FindsWithoutRegardToCaseInCharacterPositions) {
   const std::u32string hay = U"Dáta Halvora: ČÍSLA a čísla";
   EXPECT_EQ(FindNoCase(hay, U"čísla"), 14u);
