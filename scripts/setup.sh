@@ -6,9 +6,9 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   qt6-base-dev libgl-dev
-  libsqlite3-dev sqlite3 libicu-dev libarchive-dev libfmt-dev libcli11-dev
+  libsqlite3-dev sqlite3 libicu-dev libarchive-dev libfmt-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth
+  xvfb xauth fonts-liberation fonts-dejavu-core
 )
 
 missing=()

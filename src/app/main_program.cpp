@@ -2,7 +2,7 @@
 
 #include "app/frm_background.h"
 #include "app/parse_command_line.h"
-#include "app/upgrade_state.h"
+#include "app/production_steps.h"
 #include "util/end_program.h"
 #include "util/registry.h"
 
@@ -10,10 +10,13 @@ namespace halv::app {
 
 int Main(platform::Env& env, ui::Shell& shell, const std::string& arguments) {
   UpgradeState state;
-  return RunMain(state, env, shell, arguments);
+  return RunMain(state, env, shell, arguments, [&](UpgradeState& s, ui::BackgroundWindow& window) {
+    return std::make_unique<ProductionSteps>(s, env, shell, window);
+  });
 }
 
-int RunMain(UpgradeState& state, platform::Env& env, ui::Shell& shell, const std::string& arguments) {
+int RunMain(UpgradeState& state, platform::Env& env, ui::Shell& shell, const std::string& arguments,
+            const StepsFactory& make_steps) {
   try {
     state.gsComputerName = util::ComputerName(env);
     state.gsCmdDir = "";
@@ -21,9 +24,13 @@ int RunMain(UpgradeState& state, platform::Env& env, ui::Shell& shell, const std
     ParseCommandLine(arguments, state, env, shell);
     frmBackground form(state, env, shell);
     form.Show();
-    form.DoUpgrade();
-    // The driver stops after accepting the run mode for now: nothing was upgraded.
-    return util::kExitNotDone;
+    const std::unique_ptr<UpgradeSteps> steps = make_steps(state, form.window);
+    form.DoUpgrade(*steps);
+    // The driver returned: the manifest pass failed and closed the window, or a database step
+    // failed and the window shows the error summary until the user closes it.
+    if (form.IsLoaded())
+      shell.RunUntilEnd();
+    return util::kExitFailed;
   } catch (const util::ProgramEnd& end) {
     return end.exit_code;
   }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "app/upgrade_state.h"
+#include "app/upgrade_steps.h"
 #include "platform/env.h"
+#include "ui/background_window.h"
 #include "ui/shell.h"
+#include "util/upgrade_state.h"
 
 namespace halv::app {
 
@@ -13,7 +17,11 @@ namespace halv::app {
 // `arguments` is the argument text, the program's arguments joined by single blanks.
 int Main(platform::Env& env, ui::Shell& shell, const std::string& arguments);
 
-// Main on globals that the caller provides, so that they can be looked at afterwards.
-int RunMain(UpgradeState& state, platform::Env& env, ui::Shell& shell, const std::string& arguments);
+// The steps the driver runs, made once the window exists.
+using StepsFactory = std::function<std::unique_ptr<UpgradeSteps>(UpgradeState&, ui::BackgroundWindow&)>;
+
+// Main on globals and steps that the caller provides, so that they can be looked at afterwards.
+int RunMain(UpgradeState& state, platform::Env& env, ui::Shell& shell, const std::string& arguments,
+            const StepsFactory& make_steps);
 
 }  // namespace halv::app

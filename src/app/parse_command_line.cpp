@@ -49,7 +49,8 @@ void ParseCommandLine(const std::string& arguments, UpgradeState& state, platfor
                       ui::Shell& shell) {
   util::ResumeNext(
       [&](const Error& e) {
-        shell.MessageBox("Chyba: " + e.Description(), kAppTitle, ui::Buttons::kOkOnly, ui::Icon::kNone);
+        shell.MessageBox("Chyba: " + e.Description(), ui::kProgramTitle, ui::Buttons::kOkOnly,
+                         ui::Icon::kNone);
       },
       [&] {
         std::string text = util::ReplaceText(TrimSpaces(arguments), "/silent", "/D /F");

@@ -2,14 +2,11 @@
 
 #include <string>
 
-#include "app/upgrade_state.h"
 #include "platform/env.h"
 #include "ui/shell.h"
+#include "util/upgrade_state.h"
 
 namespace halv::app {
-
-// The program's title, shown on its message boxes.
-inline constexpr const char* kAppTitle = "Halv Upgrade";
 
 // Reads the argument text (the arguments joined by single blanks) into gsRunMode, gsCmdDir and
 // gbUpdateLinked. An unexpected error is shown as "Chyba: " + description and ends the parsing.

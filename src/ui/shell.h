@@ -5,15 +5,21 @@
 // of the tests answers from a script and records what was shown.
 //
 // Handlers of window events never unwind through the toolkit: a window that must end the program
-// calls RequestEnd, and the next DoEvents (or RunUntilClosed) ends the program from plain code.
+// calls RequestEnd, and the next DoEvents (or RunUntilEnd) ends the program from plain code.
 
 #include <chrono>
 #include <functional>
 #include <string>
 
+#include "ui/controls.h"
+
 namespace halv::ui {
 
 class BackgroundWindow;
+class SelDirWindow;
+
+// The program's title, on its message boxes.
+inline constexpr const char* kProgramTitle = "Halv Upgrade";
 
 // Buttons and icons of a message box, with the values of the language's MsgBox constants.
 enum class Buttons { kOkOnly = 0, kOkCancel = 1, kAbortRetryIgnore = 2, kYesNoCancel = 3, kYesNo = 4 };
@@ -41,8 +47,8 @@ class Shell {
   // The folder browser, restricted to folders: the Windows path chosen, or "" when cancelled.
   virtual std::string BrowseForFolder(const std::string& title) = 0;
 
-  // Processes pending window events ("DoEvents"). Ends the program (ProgramEnd) when a window
-  // has asked for it meanwhile.
+  // Brings the views in step with their models and processes pending window events
+  // ("DoEvents"). Ends the program (ProgramEnd) when a window has asked for it meanwhile.
   virtual void DoEvents() = 0;
   // Runs the event loop until a window asks to end the program, then ends it.
   [[noreturn]] virtual void RunUntilEnd() = 0;
@@ -57,10 +63,17 @@ class Shell {
   virtual void Beep() = 0;
 
   virtual Screen GetScreen() = 0;
+  // The width of `text` in `font`, in twips.
+  virtual double TextWidthTwips(const Font& font, const std::string& text) = 0;
+  // Whether the toolkit can paint the window's colour gradient.
+  virtual bool CanPaintGradient() = 0;
   // Shows the progress window (not modal) and keeps its view in step with the model.
   virtual void Show(BackgroundWindow& window) = 0;
   // Closes the window's view.
   virtual void Unload(BackgroundWindow& window) = 0;
+  // Shows the folder selection window modally over the progress window; returns once the
+  // window has hidden itself. Activating the window starts its countdown.
+  virtual void ShowModal(SelDirWindow& window) = 0;
 };
 
 }  // namespace halv::ui

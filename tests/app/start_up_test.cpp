@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/main_program.h"
+#include "app/recording_steps.h"
 #include "support/scripted_shell.h"
 #include "support/temp_root.h"
 #include "util/end_program.h"
@@ -37,11 +38,20 @@ struct Case {
   std::string folder;  // gsCmdDir
   bool linked;
   std::string box;  // the text of the one box shown, "" for none
-  int exit_code;
+  bool accepted;    // the driver went on to the upgrade proper
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.what;
+}
+
+// Runs the program with steps that stop the upgrade proper at its first pass.
+int RunWith(platform::Env& env, testing::ScriptedShell& shell, const std::string& arguments,
+            StepsScript& script, UpgradeState& state) {
+  script.manifest_result = false;
+  return RunMain(state, env, shell, arguments, [&](UpgradeState& s, ui::BackgroundWindow&) {
+    return std::make_unique<RecordingSteps>(s, script);
+  });
 }
 
 class StartUpTest : public ::testing::TestWithParam<Case> {
@@ -60,7 +70,10 @@ TEST_P(StartUpTest, JudgesTheCommandLine) {
   const Case& c = GetParam();
   shell_.answers.assign(c.answers.begin(), c.answers.end());
   UpgradeState state;
-  EXPECT_EQ(RunMain(state, env_, shell_, c.arguments), c.exit_code);
+  StepsScript script;
+  const int code = RunWith(env_, shell_, c.arguments, script, state);
+  EXPECT_EQ(code, c.accepted ? util::kExitFailed : util::kExitNotDone);
+  EXPECT_EQ(script.calls.empty(), !c.accepted);
   EXPECT_EQ(state.gsRunMode, c.mode);
   EXPECT_EQ(state.gsCmdDir, c.folder);
   EXPECT_EQ(state.gbUpdateLinked, c.linked);
@@ -83,27 +96,25 @@ TEST_P(StartUpTest, JudgesTheCommandLine) {
   }
 }
 
-constexpr int kNotDone = util::kExitNotDone;
 const Answer kYes = Answer::kYes;
 const Answer kNo = Answer::kNo;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpTest,
     ::testing::Values(
-        Case{"no arguments", "", {kYes}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"no to the question", "", {kNo}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"silent", "/silent", {kYes}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"silent in capitals", "/SILENT", {kYes}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"silent in mixed case", "/SiLeNt", {kYes}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"A asks nothing", "/A", {}, "A", "", false, "", kNotDone},
-        Case{"X alone is refused", "/X", {}, "X", "", false, kRefusal, kNotDone},
-        Case{"X with D asks nothing", "/X /D", {}, "XD", "", false, "", kNotDone},
-        Case{"D asks the database question", "/D", {kYes}, "D", "", false, kDbQuestion, kNotDone},
-        Case{
-            "D and F ask the Halvora question", "/D /F", {kYes}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"F alone", "/f", {kYes}, "F", "", false, kHalvoraQuestion, kNotDone},
-        Case{"Q alone", "/Q", {kYes}, "DF", "", true, kHalvoraQuestion, kNotDone},
-        Case{"quick sets the flag only", "/A /quick", {}, "A", "", true, "", kNotDone},
+        Case{"no arguments", "", {kYes}, "DF", "", false, kHalvoraQuestion, true},
+        Case{"no to the question", "", {kNo}, "DF", "", false, kHalvoraQuestion, false},
+        Case{"silent", "/silent", {kYes}, "DF", "", false, kHalvoraQuestion, true},
+        Case{"silent in capitals", "/SILENT", {kYes}, "DF", "", false, kHalvoraQuestion, true},
+        Case{"silent in mixed case", "/SiLeNt", {kYes}, "DF", "", false, kHalvoraQuestion, true},
+        Case{"A asks nothing", "/A", {}, "A", "", false, "", true},
+        Case{"X alone is refused", "/X", {}, "X", "", false, kRefusal, false},
+        Case{"X with D asks nothing", "/X /D", {}, "XD", "", false, "", true},
+        Case{"D asks the database question", "/D", {kYes}, "D", "", false, kDbQuestion, true},
+        Case{"D and F ask the Halvora question", "/D /F", {kYes}, "DF", "", false, kHalvoraQuestion, true},
+        Case{"F alone", "/f", {kYes}, "F", "", false, kHalvoraQuestion, true},
+        Case{"Q alone", "/Q", {kYes}, "DF", "", true, kHalvoraQuestion, true},
+        Case{"quick sets the flag only", "/A /quick", {}, "A", "", true, "", true},
         Case{"folder with trailing backslash",
              "/A /dir=C:\\KORVEN\\Halvora\\",
              {},
@@ -111,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
              "C:\\KORVEN\\Halvora\\",
              false,
              "",
-             kNotDone},
+             true},
         Case{"folder in quotes",
              "/A /dir=\"C:\\KORVEN\\Halvora\"",
              {},
@@ -119,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
              "C:\\KORVEN\\Halvora\\",
              false,
              "",
-             kNotDone},
+             true},
         Case{"DIR= in capitals keeps the value's case",
              "/A /DIR=c:\\korven\\HALVORA",
              {},
@@ -127,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
              "c:\\korven\\HALVORA\\",
              false,
              "",
-             kNotDone},
+             true},
         Case{"folder with blanks and accents",
              "/A /dir=\"C:\\Iná Inštalácia\"",
              {},
@@ -135,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
              "C:\\Iná Inštalácia\\",
              false,
              "",
-             kNotDone},
-        Case{"empty folder switch adds D", "/dir=", {kYes}, "D", "", false, kDbQuestion, kNotDone},
-        Case{"missing folder is dropped", "/A /dir=C:\\Nie", {}, "A", "", false, "", kNotDone},
+             true},
+        Case{"empty folder switch adds D", "/dir=", {kYes}, "D", "", false, kDbQuestion, true},
+        Case{"missing folder is dropped", "/A /dir=C:\\Nie", {}, "A", "", false, "", true},
         Case{"a later missing folder overrides",
              "/A /dir=C:\\KORVEN\\Halvora /dir=C:\\Nie",
              {},
@@ -145,18 +156,21 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              false,
              "",
-             kNotDone},
-        Case{"bare word", "abc", {}, "A", "", false, "", kNotDone},
-        Case{"only first letters count", "/Delta /Fox", {kYes}, "DF", "", false, kHalvoraQuestion, kNotDone},
-        Case{"switches without blanks", "/A/F", {}, "AF", "", false, "", kNotDone},
-        Case{"letters are upper-cased", "/ä /d", {kYes}, "ÄD", "", false, kDbQuestion, kNotDone},
-        Case{"unknown letters only are refused", "/Z /Y", {}, "ZY", "", false, kRefusal, kNotDone}));
+             true},
+        Case{"bare word", "abc", {}, "A", "", false, "", true},
+        Case{"only first letters count", "/Delta /Fox", {kYes}, "DF", "", false, kHalvoraQuestion, true},
+        Case{"switches without blanks", "/A/F", {}, "AF", "", false, "", true},
+        Case{"letters are upper-cased", "/ä /d", {kYes}, "ÄD", "", false, kDbQuestion, true},
+        Case{"unknown letters only are refused", "/Z /Y", {}, "ZY", "", false, kRefusal, false}));
 
 TEST(PayloadCheckTest, MissingPayloadEndsTheProgramWithItsMessage) {
   testing::TempRoot root;
   StartedFrom env(root.Env());
   testing::ScriptedShell shell;
-  EXPECT_EQ(Main(env, shell, "/A"), util::kExitNotDone);
+  StepsScript script;
+  UpgradeState state;
+  EXPECT_EQ(RunWith(env, shell, "/A", script, state), util::kExitNotDone);
+  EXPECT_TRUE(script.calls.empty());
   ASSERT_EQ(shell.boxes.size(), 1u);
   EXPECT_EQ(shell.boxes[0].text, kNoPayload);
   EXPECT_EQ(shell.boxes[0].title, "Upgrade nemožno uskutočniť");
@@ -169,10 +183,11 @@ TEST(PayloadCheckTest, PayloadIsLookedForInTheProgramsOwnFolder) {
   root.Put("drive_c/Iné/HalvXUpg.exe", "payload");
   StartedFrom env(root.Env());
   testing::ScriptedShell shell;
-  EXPECT_EQ(Main(env, shell, "/A"), util::kExitNotDone);
+  StepsScript script;
+  UpgradeState state;
+  EXPECT_EQ(RunWith(env, shell, "/A", script, state), util::kExitFailed);
+  EXPECT_FALSE(script.calls.empty());
   EXPECT_TRUE(shell.boxes.empty());
-  ASSERT_NE(shell.shown, nullptr);
-  EXPECT_EQ(shell.shown->caption, "Upgrade Halvora");
 }
 
 TEST(StartUpKeysTest, EscEndsTheProgramOnlyAfterTheFirstActivation) {
@@ -185,7 +200,9 @@ TEST(StartUpKeysTest, EscEndsTheProgramOnlyAfterTheFirstActivation) {
     shell.answers = {Answer::kYes};
     // The user presses Esc while the question is up; the program ends at the next event pump.
     shell.on_box = [&](const auto&) { shell.shown->KeyDown(ui::kKeyEscape, 0); };
-    Main(env, shell, "/D");
+    StepsScript script;
+    UpgradeState state;
+    RunWith(env, shell, "/D", script, state);
     EXPECT_EQ(shell.EndRequested(), activated);
   }
 }

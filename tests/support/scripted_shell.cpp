@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "platform/text.h"
 #include "util/end_program.h"
 
 namespace halv::testing {
 
 ui::Answer ScriptedShell::MessageBox(const std::string& text, const std::string& title, ui::Buttons buttons,
                                      ui::Icon icon) {
+  Remember();
   boxes.push_back({text, title, buttons, icon});
   if (on_box)
     on_box(boxes.back());
@@ -31,17 +33,29 @@ std::string ScriptedShell::BrowseForFolder(const std::string& title) {
   return folder;
 }
 
+double ScriptedShell::TextWidthTwips(const ui::Font&, const std::string& text) {
+  return char_width_twips * static_cast<double>(text::Length(text));
+}
+
 void ScriptedShell::DoEvents() {
+  ++event_pumps;
+  Remember();
   if (end_requested_)
     util::EndProgram(exit_code_);
 }
 
 void ScriptedShell::RunUntilEnd() {
+  Remember();
   if (!end_requested_ && on_idle)
     on_idle();
   if (!end_requested_)
     throw std::logic_error("the program would wait for the user forever");
   util::EndProgram(exit_code_);
+}
+
+void ScriptedShell::Remember() {
+  if (shown != nullptr)
+    last_seen = *shown;
 }
 
 void ScriptedShell::RequestEnd(int exit_code) {
@@ -86,6 +100,20 @@ void ScriptedShell::Show(ui::BackgroundWindow& window) {
 void ScriptedShell::Unload(ui::BackgroundWindow& window) {
   if (shown == &window)
     shown = nullptr;
+}
+
+}  // namespace halv::testing
+
+namespace halv::testing {
+
+void ScriptedShell::ShowModal(ui::SelDirWindow& window) {
+  ++modal_shows;
+  window.visible = true;
+  window.Form_Activate();
+  if (on_modal)
+    on_modal(window);
+  if (window.visible)
+    throw std::logic_error("the modal window would wait for the user forever");
 }
 
 }  // namespace halv::testing

@@ -7,10 +7,12 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/background_window.h"
+#include "ui/sel_dir_window.h"
 #include "ui/shell.h"
 
 namespace halv::testing {
@@ -31,19 +33,27 @@ class ScriptedShell : public ui::Shell {
   std::deque<std::string> folders;
   // Called whenever a box is shown, before it is answered (for example to press a key meanwhile).
   std::function<void(const Box&)> on_box;
+  // Called while a modal window shows, in place of the user; it should make the window hide.
+  std::function<void(ui::SelDirWindow&)> on_modal;
   // Called by RunUntilEnd in place of a user; it should end the program somehow.
   std::function<void()> on_idle;
   ui::Screen screen;
   // Whether a shown window is activated at once, as a window manager would.
   bool activate_on_show = true;
+  double char_width_twips = 90;
+  bool can_paint_gradient = true;
 
   // --- the record ---
   std::vector<Box> boxes;
   std::vector<std::string> browse_titles;
   int unanswered = 0;  // boxes with a choice that the script had no answer for
   int beeps = 0;
+  int event_pumps = 0;
+  int modal_shows = 0;
   std::chrono::milliseconds slept{0};
   ui::BackgroundWindow* shown = nullptr;
+  // What the shown window looked like at the last event pump or box, kept after it is gone.
+  std::optional<ui::BackgroundWindow> last_seen;
 
   // Moves the fake clock on, firing due timers in order.
   void AdvanceTime(std::chrono::milliseconds step);
@@ -60,8 +70,12 @@ class ScriptedShell : public ui::Shell {
   void Sleep(std::chrono::milliseconds duration) override { slept += duration; }
   void Beep() override { ++beeps; }
   ui::Screen GetScreen() override { return screen; }
+  // Every character is `char_width_twips` wide, so text widths are easy to reason about.
+  double TextWidthTwips(const ui::Font&, const std::string& text) override;
+  bool CanPaintGradient() override { return can_paint_gradient; }
   void Show(ui::BackgroundWindow& window) override;
   void Unload(ui::BackgroundWindow& window) override;
+  void ShowModal(ui::SelDirWindow& window) override;
 
  private:
   struct Timer {
@@ -72,6 +86,7 @@ class ScriptedShell : public ui::Shell {
   std::chrono::milliseconds now_{0};
   std::map<int, Timer> timers_;
   int last_timer_id_ = 0;
+  void Remember();
   bool end_requested_ = false;
   int exit_code_ = 0;
 };

@@ -3,15 +3,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPolygon>
 
+#include "ui/qt/colors.h"
 #include "ui/qt/key_codes.h"
+#include "ui/qt/rich_text_render.h"
 
 namespace halv::ui::qt {
 namespace {
-
-QColor FromBgr(Bgr bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
 
 bool IsInside(const QObject* object, const QWidget* window) {
   for (; object != nullptr; object = object->parent()) {
@@ -21,21 +22,77 @@ bool IsInside(const QObject* object, const QWidget* window) {
   return false;
 }
 
+// A child widget drawn by a function, for the marker, the bar and the separator.
+class Painted : public QWidget {
+ public:
+  Painted(QWidget* parent, std::function<void(QPainter&, const QRect&)> paint)
+      : QWidget(parent), paint_(std::move(paint)) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    paint_(p, rect());
+  }
+
+ private:
+  std::function<void(QPainter&, const QRect&)> paint_;
+};
+
+// The 16 × 16 marker: a solid triangle pointing right, base down column 2 from row 1 to 14,
+// tip at column 11 on row 8.
+void PaintMarker(QPainter& p, const QRect&) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 174, 136));
+  p.drawPolygon(QPolygon({QPoint(2, 1), QPoint(11, 8), QPoint(2, 14)}));
+  p.fillRect(QRect(2, 1, 1, 14), QColor(255, 174, 136));
+}
+
+QColor Channel16(const GradientVertex& v) {
+  auto byte = [](int16_t c) { return static_cast<int>(static_cast<uint16_t>(c) >> 8); };
+  return QColor(byte(v.red), byte(v.green), byte(v.blue));
+}
+
 }  // namespace
 
 BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), model_(model), screen_(screen) {
-  setAutoFillBackground(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   lbl_top_ = new QLabel(this);
-  lbl_top_->setAttribute(Qt::WA_TranslucentBackground);
-  model_.on_changed = [this] { Sync(); };
+  for (QLabel*& l : lbl_step_)
+    l = new QLabel(this);
+  fra_step_ = new QLabel(this);
+  fra_step_->setWordWrap(true);
+  fra_step_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label1_ = new QLabel(this);
+  marker_ = new Painted(this, PaintMarker);
+  bar_ = new Painted(this, [this](QPainter& p, const QRect& r) {
+    p.fillRect(r, ToQColor(model_.prgPart.back_color));
+    for (const FilledBox& box : model_.prgPart.drawing) {
+      p.fillRect(Pixels({box.left, box.top, box.right - box.left, box.bottom - box.top}),
+                 ToQColor(box.color));
+    }
+  });
+  bar_label1_ = new QLabel(bar_);
+  bar_label2_ = new QLabel(bar_);
+  shape1_ = new Painted(this, [](QPainter& p, const QRect& r) {
+    p.fillRect(r, ToQColor(kSysWindowBackground));
+    const QRect inner = r.adjusted(2, 2, -2, -2);
+    p.setPen(ToQColor(0xC0E0FF));
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+      p.drawLine(inner.left(), y, inner.right(), y);
+  });
+  pic_info_ = new QWidget(this);
+  pic_info_->setAutoFillBackground(true);
+  rtb_info_ = new QTextEdit(pic_info_);
+  rtb_info_->setReadOnly(true);
+  rtb_info_->setFrameStyle(QFrame::NoFrame);
   qApp->installEventFilter(this);
   Sync();
 }
 
 BackgroundView::~BackgroundView() {
   qApp->removeEventFilter(this);
-  model_.on_changed = nullptr;
 }
 
 QRect BackgroundView::Pixels(const Rect& r) const {
@@ -44,26 +101,64 @@ QRect BackgroundView::Pixels(const Rect& r) const {
   return QRect(r.left / tx, r.top / ty, r.width / tx, r.height / ty);
 }
 
-void BackgroundView::SyncLabel(QLabel& widget, const Label& label) {
+void BackgroundView::SyncLabel(QLabel& widget, const Label& label, const QRect& geometry) {
   widget.setText(QString::fromStdString(label.caption));
-  QFont font(QString::fromStdString(label.font.name));
-  font.setPointSizeF(label.font.size_pt);
-  font.setBold(label.font.bold);
-  widget.setFont(font);
+  widget.setFont(ToQFont(label.font));
   QPalette palette = widget.palette();
-  palette.setColor(QPalette::WindowText, FromBgr(label.fore_color));
+  palette.setColor(QPalette::WindowText, ToQColor(label.fore_color));
+  palette.setColor(QPalette::Window, ToQColor(label.back_color));
   widget.setPalette(palette);
-  widget.setGeometry(Pixels(label.rect));
+  widget.setAutoFillBackground(!label.transparent);
+  widget.setGeometry(geometry);
   widget.setVisible(label.visible);
 }
 
 void BackgroundView::Sync() {
   setWindowTitle(QString::fromStdString(model_.caption));
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::Window, FromBgr(model_.back_color));
-  setPalette(palette);
   setGeometry(Pixels(model_.rect));
-  SyncLabel(*lbl_top_, model_.lblTop);
+  SyncLabel(*lbl_top_, model_.lblTop, Pixels(model_.lblTop.rect));
+  for (std::size_t i = 0; i < lbl_step_.size(); ++i) {
+    SyncLabel(*lbl_step_[i], model_.lblStep[i], Pixels(model_.lblStep[i].rect));
+  }
+  SyncLabel(*fra_step_, model_.fraStep, Pixels(model_.fraStep.rect));
+  SyncLabel(*label1_, model_.Label1, Pixels(model_.Label1.rect));
+  marker_->setGeometry(QRect(Pixels(model_.imgMark.rect).topLeft(), QSize(16, 16)));
+  marker_->setVisible(model_.imgMark.visible);
+
+  bar_->setGeometry(Pixels(model_.prgPart.rect));
+  bar_->setVisible(model_.prgPart.visible);
+  if (model_.prgPart.in_front)
+    bar_->raise();
+  for (auto [widget, label] :
+       {std::pair{bar_label1_, &model_.lblStep1}, std::pair{bar_label2_, &model_.lblStep2}}) {
+    SyncLabel(*widget, *label, Pixels(label->rect));
+  }
+  bar_->update();
+
+  shape1_->setGeometry(Pixels(model_.Shape1));
+  pic_info_->setGeometry(Pixels(model_.picInfo.rect));
+  QPalette info = pic_info_->palette();
+  info.setColor(QPalette::Window, ToQColor(kSysWindowBackground));
+  pic_info_->setPalette(info);
+  rtb_info_->setGeometry(Pixels(model_.rtbInfo.rect));
+  if (!(model_.rtbInfo.document == shown_document_)) {
+    shown_document_ = model_.rtbInfo.document;
+    RenderRichText(shown_document_, *rtb_info_->document());
+  }
+  update();
+}
+
+void BackgroundView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), ToQColor(model_.back_color));
+  if (!model_.gradient.painted)
+    return;
+  const GradientVertex& from = model_.gradient.from;
+  const GradientVertex& to = model_.gradient.to;
+  QLinearGradient g(from.x, 0, to.x, 0);
+  g.setColorAt(0, Channel16(from));
+  g.setColorAt(1, Channel16(to));
+  p.fillRect(QRect(from.x, from.y, to.x - from.x, to.y - from.y), g);
 }
 
 bool BackgroundView::event(QEvent* e) {

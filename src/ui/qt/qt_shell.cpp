@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -13,6 +14,9 @@
 #include <thread>
 
 #include "ui/qt/background_view.h"
+#include "ui/qt/colors.h"
+#include "ui/qt/sel_dir_view.h"
+#include "ui/sel_dir_window.h"
 #include "util/end_program.h"
 
 namespace halv::ui::qt {
@@ -105,6 +109,7 @@ class QtShell final : public Shell {
   }
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
+    SyncViews();
     const ButtonSet set = ToQt(buttons);
     QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text), set.buttons,
                     ActiveView());
@@ -123,12 +128,14 @@ class QtShell final : public Shell {
   }
 
   void DoEvents() override {
+    SyncViews();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (end_requested_)
       util::EndProgram(exit_code_);
   }
 
   [[noreturn]] void RunUntilEnd() override {
+    SyncViews();
     while (!end_requested_) {
       QEventLoop loop;
       loop_ = &loop;
@@ -182,6 +189,13 @@ class QtShell final : public Shell {
     return s;
   }
 
+  double TextWidthTwips(const Font& font, const std::string& text) override {
+    const QFontMetricsF metrics(ToQFont(font));
+    return metrics.horizontalAdvance(QString::fromStdString(text)) * GetScreen().twips_per_pixel_x;
+  }
+
+  bool CanPaintGradient() override { return true; }
+
   void Show(BackgroundWindow& window) override {
     auto view = std::make_unique<BackgroundView>(window, GetScreen());
     view->show();
@@ -193,8 +207,31 @@ class QtShell final : public Shell {
 
   void Unload(BackgroundWindow& window) override { views_.erase(&window); }
 
+  void ShowModal(SelDirWindow& window) override {
+    SyncViews();
+    SelDirView view(window, GetScreen(), ActiveView());
+    window.visible = true;
+    window.on_hidden = [&view] { view.done(0); };
+    modal_ = &view;
+    view.exec();
+    modal_ = nullptr;
+    window.on_hidden = nullptr;
+  }
+
  private:
-  QWidget* ActiveView() const { return views_.empty() ? nullptr : views_.begin()->second.get(); }
+  void SyncViews() {
+    for (auto& [model, view] : views_)
+      view->Sync();
+    if (modal_ != nullptr)
+      modal_->Sync();
+  }
+
+  // The window that boxes and browsers belong to: the modal window when one shows.
+  QWidget* ActiveView() const {
+    if (modal_ != nullptr)
+      return modal_;
+    return views_.empty() ? nullptr : views_.begin()->second.get();
+  }
 
   platform::Env& env_;
   QApplication app_;
@@ -202,6 +239,7 @@ class QtShell final : public Shell {
   std::map<int, QTimer*> timers_;
   int last_timer_id_ = 0;
   QEventLoop* loop_ = nullptr;
+  SelDirView* modal_ = nullptr;
   bool end_requested_ = false;
   int exit_code_ = 0;
 };

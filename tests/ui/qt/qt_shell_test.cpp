@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 #include "support/temp_root.h"
 #include "ui/background_window.h"
+#include "ui/sel_dir_window.h"
 #include "util/end_program.h"
 
 namespace halv::ui::qt {
@@ -68,6 +70,30 @@ TEST_F(QtShellTest, ShowsTheTitleStripAndEndsOnEscOnlyOnceFree) {
   } catch (const util::ProgramEnd& end) {
     EXPECT_EQ(end.exit_code, util::kExitFailed);
   }
+}
+
+TEST_F(QtShellTest, ModalFolderWindowCountsDownAndHidesOnOk) {
+  const auto shell = CreateQtShell(root_.Env(), argc_, argv_);
+  SelDirWindow window(*shell);
+  window.Form_Load();
+  window.lblDir.tag = "C:\\KORVEN\\Halvora\\";
+  int remaining = 0;
+  std::string shown;
+  QTimer::singleShot(1100, [&] {
+    remaining = window.RemainingMs();
+    if (auto* label = QApplication::activeModalWidget()) {
+      for (const QLabel* l : label->findChildren<QLabel*>()) {
+        if (l->text().endsWith(" s")) shown = l->text().toStdString();
+      }
+    }
+    window.cmdOK_Click();
+  });
+  shell->ShowModal(window);
+  EXPECT_EQ(window.Action, 1);
+  EXPECT_FALSE(window.visible);
+  EXPECT_LE(remaining, 9200);
+  EXPECT_GE(remaining, 8000);
+  EXPECT_NE(shown, "10 s");
 }
 
 TEST_F(QtShellTest, TimersRunFromTheEventLoop) {

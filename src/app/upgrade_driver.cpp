@@ -1,0 +1,169 @@
+// The upgrade proper, once the run mode is accepted: every statement runs under one handler
+// that logs a failure and goes on with the next statement.
+
+#include "app/frm_background.h"
+#include "app/parse_command_line.h"
+#include "platform/error.h"
+#include "ui/gradient.h"
+#include "ui/progress_bar.h"
+#include "ui/rtf_reader.h"
+#include "util/end_program.h"
+#include "util/ini.h"
+#include "util/log.h"
+#include "util/resume_next.h"
+#include "util/strings.h"
+
+namespace halv::app {
+namespace {
+
+constexpr const char* kStepPrefix[] = {"", "Nahrávanie dát ", "Aktualizácia dát ", "Defragmentácia "};
+
+Upgrader& Require(Upgrader* upgrader) {
+  if (upgrader == nullptr)
+    throw Error(91, "Objekt clsUpg nie je vytvorený.");
+  return *upgrader;
+}
+
+}  // namespace
+
+template <typename Fn>
+void frmBackground::Statement(Fn&& fn) {
+  util::ResumeNext([&](const Error& e) { util::WriteLog(env_, e.Description()); }, std::forward<Fn>(fn));
+}
+
+void frmBackground::Run(UpgradeSteps& steps) {
+  Statement([&] {
+    window.lblTop.caption = "Upgrade Halvora verzia " + VersionText();
+    window.caption = window.lblTop.caption;
+  });
+  Statement([&] { steps.FindInstallFolder(true); });
+  Statement([&] { steps.BuildDbList(); });
+  Statement([&] {
+    window.FullScreen(shell_.GetScreen());
+    shell_.DoEvents();
+  });
+  Statement([&] {
+    ui::PaintGradient(window, shell_);
+    shell_.DoEvents();
+  });
+  Statement([&] {
+    window.StartFileStep();
+    shell_.DoEvents();
+  });
+
+  // From here on the installation may change: closing the window now leaves a failed upgrade.
+  state_.abort_exit_code = util::kExitFailed;
+  Statement([&] { steps.PrepareSourceFolder(); });
+  Statement([&] { steps.DeleteMatchingFiles(state_.gsSourceDir, "db#.mdb", true); });
+  Statement([&] { steps.DeleteMatchingFiles(state_.gsSourceDir, "db##.mdb", true); });
+  Statement([&] {
+    steps.ExtractPayload();
+    shell_.DoEvents();
+  });
+  Statement([&] { state_.gsSourceDir = util::EnsureBackslash(state_.gsSourceDir); });
+  bool manifest_done = false;
+  Statement([&] { manifest_done = steps.CopyUpgradeFiles("", "", "", false); });
+  if (!manifest_done) {
+    Unload();
+    return;
+  }
+  Statement([&] { steps.SaveCommunicatorFiles(); });
+  Statement([&] { steps.DeleteOldLibs(); });
+  Statement([&] { steps.CopyUpgraderToData(util::EnsureBackslash(state_.gsTargetDir) + "Data\\Upg\\"); });
+  Statement([&] {
+    const std::string news = state_.gsSourceDir + "Novinky.rtf";
+    if (env_.FileExists(news))
+      window.rtbInfo.document = ui::ReadRtf(env_.ReadFile(news));
+    shell_.DoEvents();
+  });
+  Statement([&] { steps.CopyUpgradeFiles("RT", "", "", false); });
+  Statement([&] { steps.CopyHalvDir(); });
+  Statement([&] { steps.RestoreCommunicatorFiles(); });
+  Statement([&] {
+    window.PassToDatabaseSteps();
+    shell_.DoEvents();
+  });
+
+  std::unique_ptr<Upgrader> upgrader;
+  Statement([&] {
+    upgrader = steps.NewUpgrader();
+    upgrader->ProgBar = &window.prgPart;
+    upgrader->InfoLabel1 = &window.lblStep1;
+    upgrader->InfoLabel2 = &window.lblStep2;
+    upgrader->DescLabel = &window.fraStep;
+    window.fraStep.caption = "";
+  });
+  if (!RunDatabaseSteps(steps, upgrader.get()))
+    return;
+
+  Statement([&] {
+    window.FinishSteps();
+    shell_.DoEvents();
+  });
+  Statement([&] { shell_.Sleep(std::chrono::milliseconds(500)); });
+  upgrader.reset();
+  Statement([&] {
+    util::WriteIniValue(env_, "Database", "ImportChecked", "True", state_.gsTargetDir + "Halvora.ini");
+  });
+  Statement([&] { steps.CleanSourceFolder(); });
+  Statement([&] {
+    shell_.MessageBox("Upgrade produktu Halvora prebehol úspešne.", ui::kProgramTitle, ui::Buttons::kOkOnly,
+                      ui::Icon::kInformation);
+  });
+  util::EndProgram(util::kExitDone);
+}
+
+bool frmBackground::RunDatabaseSteps(UpgradeSteps& steps, Upgrader* upgrader) {
+  bool answer = true;
+  for (int step = 1; step <= 3; ++step) {
+    Statement([&] {
+      window.StartDatabaseStep(step);
+      shell_.DoEvents();
+    });
+    if (step == 3) {
+      Statement([&] {
+        steps.StampVersions();
+        shell_.DoEvents();
+      });
+    }
+    Statement([&] { Require(upgrader).DescLabel = step == 1 ? nullptr : &window.fraStep; });
+    const int n = state_.gDbCount();
+    for (int j = 1; j <= n; ++j) {
+      const DbListEntry entry = state_.gDbList[static_cast<std::size_t>(j - 1)];
+      Statement([&] {
+        window.fraStep.caption =
+            kStepPrefix[step] + entry.sFileName + " (" + std::to_string(j) + " / " + std::to_string(n) + ")";
+        if (step == 3)
+          shell_.DoEvents();
+      });
+      Statement([&] {
+        bool recalculate = entry.bPrepocet;
+        answer = entry.bUpgrade ? Require(upgrader).DoUpgrade(entry.sFileName, step, entry.DbIndex,
+                                                              entry.sDbVer, recalculate)
+                                : true;
+        state_.gDbList[static_cast<std::size_t>(j - 1)].bPrepocet = recalculate;
+      });
+      if (step == 3) {
+        Statement([&] {
+          const int percent = ui::CalcPercent(j, n);
+          ui::DrawProgressBar(percent, window.prgPart, &window.lblStep1, &window.lblStep2, "Defragmentácia",
+                              shell_.GetScreen().twips_per_pixel_x, shell_);
+          shell_.Sleep(std::chrono::milliseconds(50));
+          shell_.DoEvents();
+        });
+      }
+      if (!answer)
+        break;
+    }
+    if (!answer) {
+      Statement([&] {
+        window.rtbInfo.SetText("Pri upgrade sa vyskytli tieto chyby:\r\n" + Require(upgrader).ErrorLog());
+        shell_.DoEvents();
+      });
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace halv::app

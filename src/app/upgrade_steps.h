@@ -1,0 +1,53 @@
+#pragma once
+
+// The operations of installation discovery, file deployment and the database upgrade that the
+// driver calls, by their names. The driver is written against this seam; the production steps
+// reach the real modules, and tests record the calls.
+
+#include <memory>
+#include <string>
+
+#include "ui/controls.h"
+
+namespace halv::app {
+
+// clsUpg as the driver uses it: one database step on one database, errors gathered in ErrorLog.
+class Upgrader {
+ public:
+  virtual ~Upgrader() = default;
+
+  ui::PictureBox* ProgBar = nullptr;
+  ui::Label* InfoLabel1 = nullptr;
+  ui::Label* InfoLabel2 = nullptr;
+  ui::Label* DescLabel = nullptr;
+
+  // True when the step succeeded; on false, ErrorLog holds the reasons.
+  virtual bool DoUpgrade(const std::string& TrgFile, int StepNum, int DbIndex, const std::string& sDbVer,
+                         bool& bPrepocet) = 0;
+  virtual std::string ErrorLog() const = 0;
+};
+
+class UpgradeSteps {
+ public:
+  virtual ~UpgradeSteps() = default;
+
+  virtual void FindInstallFolder(bool use_command_line_folder) = 0;
+  virtual void BuildDbList() = 0;
+  virtual void PrepareSourceFolder() = 0;
+  virtual void DeleteMatchingFiles(const std::string& folder, const std::string& pattern,
+                                   bool delete_matching) = 0;
+  virtual void ExtractPayload() = 0;
+  // True when the pass ran to its end.
+  virtual bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern,
+                                const std::string& keep_list, bool quiet) = 0;
+  virtual void SaveCommunicatorFiles() = 0;
+  virtual void DeleteOldLibs() = 0;
+  virtual void CopyUpgraderToData(const std::string& folder) = 0;
+  virtual void CopyHalvDir() = 0;
+  virtual void RestoreCommunicatorFiles() = 0;
+  virtual void StampVersions() = 0;
+  virtual void CleanSourceFolder() = 0;
+  virtual std::unique_ptr<Upgrader> NewUpgrader() = 0;
+};
+
+}  // namespace halv::app

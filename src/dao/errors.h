@@ -1,0 +1,90 @@
+#pragma once
+
+// The errors of the database engine: Jet's error numbers, so that logs compare with those the
+// application has always written, and Slovak descriptions that name the file, table or field.
+
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+
+namespace halv::dao {
+
+enum JetError : long {
+  kJetInvalidArgument = 3001,
+  kJetGeneral = 3000,
+  kJetTableExists = 3010,
+  kJetNoCurrentRecord = 3021,
+  kJetDuplicateKey = 3022,
+  kJetFileNotFound = 3024,
+  kJetUpdateWithoutAddNew = 3020,
+  kJetReadOnly = 3027,
+  kJetSelectNotExecutable = 3065,
+  kJetTableNotFound = 3078,
+  kJetInvalidName = 3125,
+  kJetInvalidStatement = 3129,
+  kJetTextTooLong = 3163,
+  kJetRelatedRecordsExist = 3200,
+  kJetRelatedRecordRequired = 3201,
+  kJetDatabaseExists = 3204,
+  kJetTableLocked = 3211,
+  kJetInvalidOperation = 3219,
+  kJetNotSupported = 3251,
+  kJetFileLocked = 3260,
+  kJetNoFields = 3264,
+  kJetItemNotFound = 3265,
+  kJetFieldInIndex = 3280,
+  kJetSyntax = 3290,
+  kJetInRelationship = 3303,
+  kJetRequired = 3314,
+  kJetDatabaseInUse = 3356,
+  kJetItemExists = 3367,
+  kJetIndexExists = 3375,
+  kJetFieldExists = 3380,
+  kJetNotDatabase = 3343,
+  kJetObjectClosed = 3420,
+  kJetConversion = 3421,
+};
+
+Error FileNotFound(std::string_view path);
+Error NotDatabase(std::string_view path);
+Error DatabaseExists(std::string_view path);
+Error DatabaseInUse(std::string_view path);
+Error DatabaseLocked(std::string_view path);
+Error DatabaseClosed(std::string_view path);
+Error ReadOnlyDatabase(std::string_view path);
+Error InvalidLocale(std::string_view locale);
+
+Error ItemNotFound(std::string_view collection, std::string_view name);
+Error ItemExists(std::string_view collection, std::string_view name);
+Error InvalidName(std::string_view name);
+Error TableExists(std::string_view table);
+Error TableNotFound(std::string_view table);
+Error TableLocked(std::string_view table);
+Error FieldExists(std::string_view table, std::string_view field);
+Error FieldNotFound(std::string_view table, std::string_view field);
+Error FieldInIndex(std::string_view table, std::string_view field);
+Error IndexExists(std::string_view table, std::string_view index);
+Error InRelationship(std::string_view table);
+Error NoFields(std::string_view table);
+
+Error ConversionFailed(std::string_view value, int type, std::string_view table, std::string_view field);
+Error OutOfRange(std::string_view value, int type, std::string_view table, std::string_view field);
+Error TextTooLong(std::size_t length, int size, std::string_view table, std::string_view field);
+Error RequiredField(std::string_view table, std::string_view field);
+Error DuplicateKey(std::string_view table, std::string_view fields);
+Error RelatedRecordRequired(std::string_view table, std::string_view related);
+Error RelatedRecordsExist(std::string_view table, std::string_view related);
+
+Error NoCurrentRecord();
+Error UpdateWithoutAddNew();
+Error ReadOnlyRecordset(std::string_view source);
+Error SelectNotExecutable(std::string_view sql);
+Error InvalidStatement(std::string_view sql);
+Error SyntaxError(std::string_view sql, std::string_view near);
+Error NotSupported(std::string_view what);
+Error InvalidOperation(std::string_view what);
+// Anything else the engine reports, with its own words after ours.
+Error EngineFailure(std::string_view path, std::string_view detail);
+
+}  // namespace halv::dao

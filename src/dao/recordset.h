@@ -1,0 +1,103 @@
+#pragma once
+
+// Recordset: the rows of a table or a SELECT. A snapshot (dbOpenSnapshot) only reads; a dynaset
+// (dbOpenDynaset) of one table also appends rows (AddNew, field assignment, Update).
+//
+// Rows are read from the file as the recordset moves, never gathered in memory, so a recordset of
+// any size takes the same memory. RecordCount counts the rows visited so far; after MoveLast it
+// is exact. Moving back re-reads from the first row.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dao/catalogue.h"
+#include "dao/field.h"
+#include "dao/value.h"
+
+namespace halv::dao {
+
+class Connection;
+class Statement;
+
+class Recordset {
+ public:
+  Recordset(const Recordset&) = delete;
+  Recordset& operator=(const Recordset&) = delete;
+  ~Recordset();
+
+  int Type() const { return type_; }
+  long RecordCount() const;
+  // DAO's EOF and BOF: past the last row, before the first (both when there is no row).
+  bool Eof() const;
+  bool Bof() const;
+  // The position of the current row from 0; -1 without a current row.
+  long AbsolutePosition() const;
+
+  void MoveFirst();
+  void MoveLast();
+  void MoveNext();
+  void MovePrevious();
+  // Goes to the first row that meets `criteria` (a Jet expression over the fields, as a WHERE
+  // clause writes it); NoMatch tells when there is none, and the current row then stays.
+  void FindFirst(const std::string& criteria);
+  bool NoMatch() const { return no_match_; }
+
+  // Starts a new row: every field Null until assigned; fields left alone get their defaults.
+  void AddNew();
+  // Saves the new row. Throws for a Null in a required field, a duplicate key or a missing
+  // related row; the row then stays in the edit buffer.
+  void Update();
+  void CancelUpdate();
+
+  dao::Fields& Fields() { return fields_; }
+
+  // Ends the recordset; its writes are on disk afterwards.
+  void Close();
+
+ private:
+  friend class Database;
+  friend class Field;
+
+  Recordset(std::shared_ptr<Connection> connection, std::string sql, std::vector<dao::Value> parameters,
+            int type);
+  void Require() const;
+  // Puts the cursor on row `row`; false when the result has fewer rows.
+  bool Sync(long row);
+  dao::Value Read(int column);
+  void Write(int column, dao::Value value);
+  void CheckRequired() const;
+  Statement& InsertStatement();
+  [[noreturn]] void ExplainInsertFailure(int code);
+
+  std::shared_ptr<Connection> connection_;
+  std::string sql_;
+  std::vector<dao::Value> parameters_;
+  int type_;
+  std::unique_ptr<Statement> cursor_;
+  long position_ = 0;
+  long cursor_row_ = -1;
+  bool cursor_done_ = false;
+  long total_ = -1;  // known row count, -1 while unknown
+  long seen_ = 0;
+  bool no_match_ = false;
+  bool closed_ = false;
+
+  // Appending (dynasets of one table).
+  std::string table_;
+  std::vector<ColumnInfo> table_columns_;
+  std::vector<int> column_of_field_;  // index in table_columns_ of each field
+  bool editing_ = false;
+  bool wrote_ = false;
+  std::vector<dao::Value> buffer_;
+  std::vector<bool> assigned_;
+  std::vector<std::size_t> required_without_default_;
+  std::map<std::vector<bool>, std::unique_ptr<Statement>> inserts_;
+  std::vector<bool> last_mask_;
+  Statement* last_insert_ = nullptr;
+
+  dao::Fields fields_;
+};
+
+}  // namespace halv::dao

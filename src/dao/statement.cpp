@@ -1,0 +1,312 @@
+#include "dao/statement.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#include "dao/connection.h"
+#include "dao/constants.h"
+#include "dao/convert.h"
+#include "dao/errors.h"
+
+namespace halv::dao {
+namespace {
+
+// "UNIQUE constraint failed: t.a, t.b" → "t", "a, b".
+void SplitConstraint(std::string_view message, std::string& table, std::string& fields) {
+  const auto colon = message.find(": ");
+  if (colon == std::string_view::npos)
+    return;
+  std::string_view rest = message.substr(colon + 2);
+  while (!rest.empty()) {
+    const auto comma = rest.find(", ");
+    std::string_view item = rest.substr(0, comma);
+    const auto dot = item.find('.');
+    if (dot != std::string_view::npos) {
+      table = std::string(item.substr(0, dot));
+      item = item.substr(dot + 1);
+    }
+    if (!fields.empty())
+      fields += ", ";
+    fields += item;
+    if (comma == std::string_view::npos)
+      break;
+    rest = rest.substr(comma + 2);
+  }
+}
+
+std::string After(std::string_view message, std::string_view prefix) {
+  const auto at = message.find(prefix);
+  return at == std::string_view::npos ? std::string() : std::string(message.substr(at + prefix.size()));
+}
+
+Value Raw(sqlite3_stmt* s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: {
+      const int64_t v = sqlite3_column_int64(s, i);
+      if (v >= INT32_MIN && v <= INT32_MAX)
+        return Value(static_cast<int32_t>(v));
+      return Value(static_cast<double>(v));
+    }
+    case SQLITE_FLOAT:
+      return Value(sqlite3_column_double(s, i));
+    case SQLITE_TEXT:
+      return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
+    case SQLITE_BLOB: {
+      const void* p = sqlite3_column_blob(s, i);
+      const int n = sqlite3_column_bytes(s, i);
+      return Value(Bytes{std::string(static_cast<const char*>(p), static_cast<std::size_t>(n))});
+    }
+    default:
+      return Value();
+  }
+}
+
+}  // namespace
+
+Statement::Statement(Connection& connection, std::string_view sql) : connection_(connection), sql_(sql) {
+  sqlite3* db = connection.Handle();
+  const int rc = sqlite3_prepare_v2(db, sql_.data(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    const Error e = MapError(connection, rc, sql_);
+    sqlite3_finalize(stmt_);
+    throw e;
+  }
+}
+
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
+
+void Statement::Bind(int index, const Value& v, bool copy) {
+  const auto lifetime = copy ? SQLITE_TRANSIENT : SQLITE_STATIC;
+  switch (v.GetKind()) {
+    case Value::Kind::kNull:
+      sqlite3_bind_null(stmt_, index);
+      break;
+    case Value::Kind::kBoolean:
+      sqlite3_bind_int(stmt_, index, v.AsBoolean() ? -1 : 0);
+      break;
+    case Value::Kind::kByte:
+      sqlite3_bind_int(stmt_, index, v.AsByte());
+      break;
+    case Value::Kind::kInteger:
+      sqlite3_bind_int(stmt_, index, v.AsInteger());
+      break;
+    case Value::Kind::kLong:
+      sqlite3_bind_int(stmt_, index, v.AsLong());
+      break;
+    case Value::Kind::kCurrency:
+      sqlite3_bind_double(stmt_, index, static_cast<double>(v.AsCurrency().scaled) / 10000.0);
+      break;
+    case Value::Kind::kSingle:
+      sqlite3_bind_double(stmt_, index, v.AsSingle());
+      break;
+    case Value::Kind::kDouble:
+      sqlite3_bind_double(stmt_, index, v.AsDouble());
+      break;
+    case Value::Kind::kDate: {
+      const std::string s = StoredDateText(v.AsDate().serial);
+      sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      break;
+    }
+    case Value::Kind::kText:
+      sqlite3_bind_text(stmt_, index, v.AsText().data(), static_cast<int>(v.AsText().size()), lifetime);
+      break;
+    case Value::Kind::kBinary:
+      sqlite3_bind_blob(stmt_, index, v.AsBinary().data.data(), static_cast<int>(v.AsBinary().data.size()),
+                        lifetime);
+      break;
+  }
+}
+
+void Statement::BindAll(const std::vector<Value>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    Bind(static_cast<int>(i + 1), values[i]);
+}
+
+int Statement::StepCode() {
+  return sqlite3_step(stmt_);
+}
+
+bool Statement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW)
+    return true;
+  if (rc == SQLITE_DONE)
+    return false;
+  const Error e = MapError(connection_, rc, sql_);
+  sqlite3_reset(stmt_);
+  throw e;
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+}
+
+int Statement::ColumnCount() const {
+  return sqlite3_column_count(stmt_);
+}
+
+std::string Statement::ColumnName(int column) const {
+  const char* n = sqlite3_column_name(stmt_, column);
+  return n ? n : "";
+}
+
+std::string Statement::ColumnDeclaredType(int column) const {
+  const char* n = sqlite3_column_decltype(stmt_, column);
+  return n ? n : "";
+}
+
+std::string Statement::ColumnTable(int column) const {
+  const char* n = sqlite3_column_table_name(stmt_, column);
+  return n ? n : "";
+}
+
+std::string Statement::ColumnOrigin(int column) const {
+  const char* n = sqlite3_column_origin_name(stmt_, column);
+  return n ? n : "";
+}
+
+bool Statement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+int64_t Statement::Int(int column) const {
+  return sqlite3_column_int64(stmt_, column);
+}
+
+std::string Statement::Text(int column) const {
+  const unsigned char* p = sqlite3_column_text(stmt_, column);
+  return p ? std::string(reinterpret_cast<const char*>(p),
+                         static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+           : std::string();
+}
+
+Value Statement::Column(int column, int type) const {
+  sqlite3_stmt* s = stmt_;
+  const int storage = sqlite3_column_type(s, column);
+  if (storage == SQLITE_NULL)
+    return Value();
+  // The usual case: the file holds the value as we write it.
+  switch (type) {
+    case dbBoolean:
+      if (storage == SQLITE_INTEGER)
+        return Value(sqlite3_column_int64(s, column) != 0);
+      break;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+      if (storage == SQLITE_INTEGER) {
+        const int64_t v = sqlite3_column_int64(s, column);
+        if (type == dbLong && v >= INT32_MIN && v <= INT32_MAX)
+          return Value(static_cast<int32_t>(v));
+        if (type == dbInteger && v >= INT16_MIN && v <= INT16_MAX)
+          return Value(static_cast<int16_t>(v));
+        if (type == dbByte && v >= 0 && v <= 255)
+          return Value(static_cast<uint8_t>(v));
+      }
+      break;
+    case dbCurrency:
+      if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+        return Value(
+            Currency{static_cast<int64_t>(std::nearbyint(sqlite3_column_double(s, column) * 10000.0))});
+      }
+      break;
+    case dbSingle:
+      if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
+        return Value(static_cast<float>(sqlite3_column_double(s, column)));
+      }
+      break;
+    case dbDouble:
+      if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
+        return Value(sqlite3_column_double(s, column));
+      break;
+    case dbDate:
+      if (storage == SQLITE_TEXT) {
+        const auto serial =
+            ParseStoredDate(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                             static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+        if (serial)
+          return Value(DateTime{*serial});
+      }
+      break;
+    case dbText:
+    case dbMemo:
+    case dbGUID:
+      if (storage == SQLITE_TEXT) {
+        return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                 static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+      }
+      break;
+    default:
+      break;
+  }
+  Value raw = Raw(s, column);
+  if (type == 0)
+    return raw;
+  // A value some other writer left in another form: converted where it converts, else as stored.
+  try {
+    return ConvertForField(raw, FieldTarget{{}, {}, type, 0});
+  } catch (const Error&) {
+    return raw;
+  }
+}
+
+Error MapError(Connection& connection, int code, std::string_view sql, std::string_view table) {
+  sqlite3* db = connection.IsOpen() ? connection.Handle() : nullptr;
+  const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  std::string t, fields;
+  switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return NotDatabase(connection.Path());
+    case SQLITE_READONLY:
+    case SQLITE_READONLY_DBMOVED:
+      return ReadOnlyDatabase(connection.Path());
+    case SQLITE_BUSY:
+    case SQLITE_BUSY_SNAPSHOT:
+      return DatabaseLocked(connection.Path());
+    case SQLITE_LOCKED:
+    case SQLITE_LOCKED_SHAREDCACHE:
+      return TableLocked(table.empty() ? connection.Path() : table);
+    case SQLITE_CONSTRAINT_NOTNULL:
+      SplitConstraint(message, t, fields);
+      return RequiredField(t.empty() ? table : t, fields);
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+      SplitConstraint(message, t, fields);
+      return DuplicateKey(t.empty() ? table : t, fields);
+    case SQLITE_CONSTRAINT_CHECK: {
+      // The only checks in our files are the lengths of text fields, named after the field.
+      const std::string field = After(message, "CHECK constraint failed: ");
+      return Error(kJetTextTooLong, "Text je dlhší, ako dovoľuje veľkosť poľa '" + field + "' v tabuľke '" +
+                                        std::string(table) + "'.");
+    }
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+      return RelatedRecordRequired(table, "?");
+    default:
+      break;
+  }
+  if (message.rfind("no such table: ", 0) == 0) {
+    std::string name = After(message, "no such table: ");
+    if (auto dot = name.find('.'); dot != std::string::npos)
+      name = name.substr(dot + 1);
+    return TableNotFound(name);
+  }
+  if (message.rfind("no such column: ", 0) == 0) {
+    return Error(kJetItemNotFound, "Neznámy názov poľa '" + After(message, "no such column: ") +
+                                       "' v príkaze SQL '" + std::string(sql) + "'.");
+  }
+  if (message.find("syntax error") != std::string::npos ||
+      message.find("incomplete input") != std::string::npos) {
+    std::string near = After(message, "near \"");
+    if (auto q = near.find('"'); q != std::string::npos)
+      near = near.substr(0, q);
+    return SyntaxError(sql, near);
+  }
+  return EngineFailure(connection.Path(), message);
+}
+
+}  // namespace halv::dao

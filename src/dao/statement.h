@@ -1,0 +1,64 @@
+#pragma once
+
+// A prepared SQLite statement bound to Jet values, and the translation of SQLite's failures
+// into the engine's errors. Internal to the engine.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dao/value.h"
+#include "platform/error.h"
+
+struct sqlite3_stmt;
+
+namespace halv::dao {
+
+class Connection;
+
+class Statement {
+ public:
+  Statement(Connection& connection, std::string_view sql);
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement();
+
+  // Binds parameter `index` (from 1) as the file keeps the value; `copy` false when the value
+  // outlives the next Step.
+  void Bind(int index, const Value& value, bool copy = true);
+  void BindAll(const std::vector<Value>& values);
+
+  // True for a row, false at the end; throws the mapped error.
+  bool Step();
+  // The SQLite result code of one step, for callers that explain constraint failures themselves.
+  int StepCode();
+  // Back to before the first row; the bindings stay.
+  void Reset();
+
+  int ColumnCount() const;
+  std::string ColumnName(int column) const;
+  // The declared type and the table of a result column that is a table's column (else empty).
+  std::string ColumnDeclaredType(int column) const;
+  std::string ColumnTable(int column) const;
+  std::string ColumnOrigin(int column) const;
+  bool IsNull(int column) const;
+  int64_t Int(int column) const;
+  std::string Text(int column) const;
+  // The column as a value of the Jet type `type` (0: as stored).
+  Value Column(int column, int type) const;
+
+  Connection& Owner() const { return connection_; }
+  sqlite3_stmt* Handle() const { return stmt_; }
+
+ private:
+  Connection& connection_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::string sql_;
+};
+
+// The engine's error for SQLite's result `code` on `connection`; `sql` is the statement (may be
+// empty) and `table` the table it writes (may be empty), for the texts.
+Error MapError(Connection& connection, int code, std::string_view sql, std::string_view table = {});
+
+}  // namespace halv::dao

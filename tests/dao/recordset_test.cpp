@@ -1,0 +1,177 @@
+// Recordsets: moving, counting, finding, appending and the errors of appending.
+
+#include <gtest/gtest.h>
+
+#include "dao/errors.h"
+#include "dao_fixture.h"
+
+namespace halv::dao::testing {
+namespace {
+
+class Recordsets : public DaoTest {
+ protected:
+  std::unique_ptr<Database> Numbers(int rows) {
+    auto db =
+        Create("n.mdb", {"CREATE TABLE tbl_Cisla (id LONG, txt TEXT(20), CONSTRAINT pk PRIMARY KEY (id))",
+                         "CREATE TABLE tbl_Kopia (id LONG, txt TEXT(20), CONSTRAINT pk PRIMARY KEY (id))"});
+    for (int i = 1; i <= rows; ++i) {
+      db->Execute("INSERT INTO tbl_Cisla VALUES (?, ?)", 0, {Value(i), Value("riadok " + std::to_string(i))});
+    }
+    return db;
+  }
+};
+
+TEST_F(Recordsets, SnapshotCountsAfterMoveLastAndWalks) {
+  auto db = Numbers(5);
+  auto rs = db->OpenRecordset("SELECT * FROM tbl_Cisla ORDER BY id DESC", dbOpenSnapshot);
+  EXPECT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->RecordCount(), 1);
+  EXPECT_EQ(rs->AbsolutePosition(), 0);
+  EXPECT_EQ(rs->Fields().Item("ID").Value(), Value(5));
+  rs->MoveLast();
+  EXPECT_EQ(rs->RecordCount(), 5);
+  EXPECT_EQ(rs->Fields().Item(0).Value(), Value(1));
+  EXPECT_EQ(rs->AbsolutePosition(), 4);
+  rs->MoveFirst();
+  std::vector<std::string> seen;
+  while (!rs->Eof()) {
+    seen.push_back(ToText(rs->Fields().Item("txt").Value()));
+    rs->MoveNext();
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"riadok 5", "riadok 4", "riadok 3", "riadok 2", "riadok 1"}));
+  EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), kJetNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields().Item(0).Value(); }), kJetNoCurrentRecord);
+  EXPECT_EQ(ErrorOf([&] { rs->AddNew(); }), kJetReadOnly);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields().Item("chyba"); }), kJetItemNotFound);
+
+  auto empty = db->OpenRecordset("tbl_Kopia", dbOpenSnapshot);
+  EXPECT_TRUE(empty->Eof());
+  EXPECT_TRUE(empty->Bof());
+  EXPECT_EQ(empty->RecordCount(), 0);
+  EXPECT_EQ(empty->AbsolutePosition(), -1);
+  EXPECT_EQ(ErrorOf([&] { db->OpenRecordset("tbl_Chyba"); }), kJetTableNotFound);
+}
+
+TEST_F(Recordsets, SnapshotStaysStableWhileTheDatabaseWritesElsewhere) {
+  auto db = Numbers(300);
+  auto source = db->OpenRecordset("SELECT * FROM tbl_Cisla", dbOpenSnapshot);
+  source->MoveLast();
+  const long count = source->RecordCount();
+  source->MoveFirst();
+  auto target = db->OpenRecordset("SELECT * FROM tbl_Kopia", dbOpenDynaset);
+  long copied = 0;
+  while (!source->Eof()) {
+    target->AddNew();
+    for (const auto& f : source->Fields())
+      target->Fields().Item(f->Name()).SetValue(f->Value());
+    target->Update();
+    ++copied;
+    if (copied % 100 == 0) {
+      engine_.Idle(dbRefreshCache);                       // commits while the snapshot reads
+      db->Execute("DELETE FROM tbl_Kopia WHERE id < 0");  // a statement of its own meanwhile
+    }
+    source->MoveNext();
+  }
+  EXPECT_EQ(count, 300);
+  EXPECT_EQ(copied, 300);
+  EXPECT_EQ(source->RecordCount(), 300);
+  target->Close();
+  EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_Kopia"), std::vector<std::string>{"300"});
+  EXPECT_EQ(Column(*db, "SELECT txt FROM tbl_Kopia WHERE id = 300"), std::vector<std::string>{"riadok 300"});
+}
+
+TEST_F(Recordsets, FindFirstAndNoMatch) {
+  auto db = Numbers(10);
+  auto rs = db->OpenRecordset("SELECT * FROM tbl_Cisla ORDER BY id", dbOpenDynaset);
+  rs->FindFirst("txt = \"RIADOK 7\"");
+  EXPECT_FALSE(rs->NoMatch());
+  EXPECT_EQ(rs->AbsolutePosition(), 6);
+  EXPECT_EQ(rs->Fields().Item("id").Value(), Value(7));
+  rs->FindFirst("id > 100");
+  EXPECT_TRUE(rs->NoMatch());
+  EXPECT_EQ(rs->Fields().Item("id").Value(), Value(7));
+}
+
+TEST_F(Recordsets, AppendingKeepsJetRulesWhereDaoRaisesThem) {
+  auto db = Create("a.mdb",
+                   {
+                       "CREATE TABLE tbl_Druh (id LONG, CONSTRAINT pk PRIMARY KEY (id))",
+                       "CREATE TABLE tbl_Vec (id COUNTER, id_druh LONG, txt_nazov TEXT(5) NOT NULL, "
+                       "int_pocet SHORT DEFAULT 3, "
+                       "dat_kedy DATETIME, CONSTRAINT pk PRIMARY KEY (id), CONSTRAINT uq UNIQUE (txt_nazov), "
+                       "CONSTRAINT rel FOREIGN KEY (id_druh) REFERENCES tbl_Druh (id))",
+                       "INSERT INTO tbl_Druh VALUES (1)",
+                   });
+  auto rs = db->OpenRecordset("tbl_Vec", dbOpenDynaset);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields().Item("txt_nazov").SetValue(Value("x")); }), kJetUpdateWithoutAddNew);
+  rs->AddNew();
+  // At assignment: a value that does not convert, a text longer than the field.
+  EXPECT_EQ(ErrorOf([&] { rs->Fields().Item("int_pocet").SetValue(Value("veľa")); }), kJetConversion);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields().Item("int_pocet").SetValue(Value(int32_t{70000})); }), kJetConversion);
+  EXPECT_EQ(ErrorOf([&] { rs->Fields().Item("txt_nazov").SetValue(Value("dlhý text")); }), kJetTextTooLong);
+  // At Update: a Null in a required field, a missing related row, a duplicate key.
+  EXPECT_EQ(ErrorOf([&] { rs->Update(); }), kJetRequired);
+  rs->Fields().Item("txt_nazov").SetValue(Value("čaj"));
+  rs->Fields().Item("id_druh").SetValue(Value("2"));
+  const std::string related = MessageOf([&] { rs->Update(); });
+  EXPECT_NE(related.find("tbl_Druh"), std::string::npos) << related;
+  rs->Fields().Item("id_druh").SetValue(Value(1));
+  rs->Fields().Item("dat_kedy").SetValue(Value("31.1.2024 8:30"));
+  rs->Update();
+  rs->AddNew();
+  rs->Fields().Item("txt_nazov").SetValue(Value("ČAJ"));
+  EXPECT_EQ(ErrorOf([&] { rs->Update(); }), kJetDuplicateKey);
+  rs->Fields().Item("txt_nazov").SetValue(Value("káva"));
+  rs->Fields().Item("int_pocet").SetValue(Value(2.5));
+  rs->Update();
+  rs->Close();
+
+  auto check = db->OpenRecordset("SELECT * FROM tbl_Vec ORDER BY id", dbOpenSnapshot);
+  check->MoveLast();
+  ASSERT_EQ(check->RecordCount(), 2);
+  check->MoveFirst();
+  EXPECT_EQ(check->Fields().Item("id").Value(), Value(1));
+  EXPECT_EQ(check->Fields().Item("int_pocet").Value(), Value(int16_t{3}));
+  EXPECT_EQ(ToText(check->Fields().Item("dat_kedy").Value()), "2024-01-31 08:30:00");
+  EXPECT_EQ(check->Fields().Item("dat_kedy").Type(), dbDate);
+  check->MoveNext();
+  EXPECT_EQ(check->Fields().Item("id").Value(), Value(2));
+  EXPECT_EQ(check->Fields().Item("int_pocet").Value(), Value(int16_t{2}));
+  EXPECT_TRUE(check->Fields().Item("dat_kedy").Value().IsNull());
+}
+
+TEST_F(Recordsets, EveryTypeRoundTripsThroughTheFile) {
+  auto db =
+      Create("r.mdb", {"CREATE TABLE t (b BIT, y BYTE, i SHORT, l LONG, c CURRENCY, s SINGLE, d DOUBLE, "
+                       "t DATETIME, x TEXT(10), m MEMO, g GUID, n BINARY(4), o LONGBINARY)"});
+  const std::vector<Value> values = {Value(true),
+                                     Value(uint8_t{200}),
+                                     Value(int16_t{-300}),
+                                     Value(int32_t{100000}),
+                                     Value(Currency{-123456789}),
+                                     Value(1.5f),
+                                     Value(0.1),
+                                     Value(DateTime{45322.25}),
+                                     Value("00123"),
+                                     Value("1e5"),
+                                     Value("{0F8FAD5B-D9CB-469F-A165-70867728950E}"),
+                                     Value(Bytes{std::string("\0\1\2", 3)}),
+                                     Value(Bytes{"obsah"})};
+  {
+    auto rs = db->OpenRecordset("t", dbOpenDynaset);
+    rs->AddNew();
+    for (std::size_t i = 0; i < values.size(); ++i)
+      rs->Fields().Item(static_cast<int>(i)).SetValue(values[i]);
+    rs->Update();
+  }
+  db->Close();
+  auto again = engine_.OpenDatabase("C:\\r.mdb");
+  auto rs = again->OpenRecordset("t", dbOpenSnapshot);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(rs->Fields().Item(static_cast<int>(i)).Value(), values[i])
+        << rs->Fields().Item(static_cast<int>(i)).Name();
+  }
+}
+
+}  // namespace
+}  // namespace halv::dao::testing

@@ -1,0 +1,30 @@
+#pragma once
+
+// The files and folders that go into a payload.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace halv::pack {
+
+struct SourceEntry {
+  std::filesystem::path host;
+  std::string name;  // relative to the source folder, "/" between components
+  bool folder = false;
+  mode_t permissions = 0;
+  std::time_t modified = 0;
+  uint64_t size = 0;
+};
+
+// Every file and folder below `root`, sorted by name byte for byte, so the same folder always
+// gives the same archive. Throws std::runtime_error (Slovak, naming the path) for a symbolic
+// link or a special file, and for a name that is not UTF-8 or that the extractor would refuse
+// or split differently (a "\" or ":" in it).
+std::vector<SourceEntry> ListSourceTree(const std::filesystem::path& root);
+
+}  // namespace halv::pack

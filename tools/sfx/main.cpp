@@ -1,0 +1,37 @@
+// HalvXUpg.exe: the self-extracting payload of an upgrade. Run as
+//   HalvXUpg.exe /dir="<Windows folder>" [/silent]
+// it unpacks the zip appended to its own file into that folder of the Windows namespace
+// ($WINEPREFIX). Exit codes: 0 unpacked; 1 bad arguments; 2 the archive, its trailer or its
+// hash is damaged or missing; 3 an entry would land outside the folder; 4 a folder or file
+// cannot be written. Every failure is explained on stderr; /silent prints nothing on success.
+
+#include <clocale>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "sfx/arguments.h"
+#include "sfx/extract.h"
+#include "sfx/sfx_error.h"
+
+int main(int argc, char** argv) {
+  // Entry names are UTF-8 and stay as they are; libarchive converts names to the locale's
+  // character set, so the locale must be UTF-8 too.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  using halv::sfx::SfxError;
+  try {
+    const halv::sfx::Arguments args =
+        halv::sfx::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    halv::sfx::Unpack(halv::platform::DefaultEnv(), "/proc/self/exe", args, std::cout);
+    std::cout.flush();
+    return halv::sfx::kExitOk;
+  } catch (const SfxError& e) {
+    std::cerr << e.what() << "\n";
+    return e.Code();
+  } catch (const std::exception& e) {
+    std::cerr << "Rozbaľovanie zlyhalo: " << e.what() << "\n";
+    return halv::sfx::kExitCannotWrite;
+  }
+}
