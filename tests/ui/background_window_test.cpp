@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scripted_shell.h"
+#include "ui/gradient.h"
+
 namespace halv::ui {
 namespace {
 
@@ -58,6 +61,67 @@ TEST(BackgroundWindowTest, EscAndExactlyAltF4EndTheProgramOnceFree) {
     EXPECT_EQ(w.KeyDown(c.key, c.shift), c.ends) << c.key << " " << c.shift;
     EXPECT_EQ(ends, c.ends ? 1 : 0);
   }
+}
+
+TEST(GradientTest, ChannelsWrapAsSigned16BitValues) {
+  struct Case {
+    int32_t value;
+    int16_t expected;
+  } cases[] = {{0, 0}, {32767, 32767}, {32768, -32768}, {0xF000, -4096}, {65535, -1}, {65536, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ToUShort(c.value), c.expected) << c.value;
+}
+
+TEST(GradientTest, PaintsBlackToBlueOverTheWholeWindowOrNothing) {
+  for (bool available : {true, false}) {
+    testing::ScriptedShell shell;
+    shell.can_paint_gradient = available;
+    BackgroundWindow w;
+    w.FullScreen(shell.screen);
+    PaintGradient(w, shell);
+    EXPECT_EQ(w.gradient.painted, available);
+    if (!available)
+      continue;
+    EXPECT_EQ(w.gradient.to.x, 1024);
+    EXPECT_EQ(w.gradient.to.y, 768);
+    EXPECT_EQ(static_cast<uint16_t>(w.gradient.to.blue) >> 8, 240);
+    EXPECT_EQ(w.gradient.from.blue, 0);
+  }
+  testing::ScriptedShell shell;
+  EXPECT_FALSE(FunctionExists("GradientFill", "gdi32.dll", shell));
+  EXPECT_TRUE(FunctionExists("GradientFill", "MSIMG32.DLL", shell));
+}
+
+TEST(BackgroundWindowTest, FullScreenLayoutReachesTwentyPixelsFromTheEdges) {
+  BackgroundWindow w;
+  w.FullScreen(Screen{1280, 1024, 15, 15});
+  EXPECT_EQ(w.rect, (Rect{0, 0, 1280 * 15, 1024 * 15}));
+  EXPECT_EQ(w.Shape1.height, (1024 - 20 - 80) * 15);
+  EXPECT_EQ(w.picInfo.rect.width, (1280 - 456 - 20) * 15);
+  EXPECT_EQ(w.picInfo.rect.height, (1024 - 112 - 20) * 15);
+  EXPECT_EQ(w.rtbInfo.rect.width, (1280 - 456 - 20 - 16) * 15);
+  EXPECT_EQ(w.rtbInfo.rect.height, (1024 - 112 - 20 - 16) * 15);
+}
+
+TEST(BackgroundWindowTest, StepDisplayMovesTheMarker) {
+  BackgroundWindow w;
+  w.StartFileStep();
+  EXPECT_TRUE(w.imgMark.visible);
+  EXPECT_EQ(w.lblStep[0].fore_color, kStepCurrent);
+  w.PassToDatabaseSteps();
+  EXPECT_EQ(w.imgMark.rect.top, 1710 + 2475 - 1680);
+  EXPECT_EQ(w.lblStep[0].fore_color, kStepDone);
+  for (int k = 1; k <= 3; ++k) {
+    w.StartDatabaseStep(k);
+    EXPECT_EQ(w.lblStep[k].fore_color, kStepCurrent);
+    EXPECT_EQ(w.imgMark.rect.top, w.lblStep[k].rect.top + (330 - 240) / 2);
+    if (k < 3) {
+      EXPECT_EQ(w.lblStep[k + 1].fore_color, kStepWaiting);
+    }
+  }
+  w.FinishSteps();
+  EXPECT_EQ(w.lblStep[3].fore_color, kStepDone);
+  EXPECT_FALSE(w.imgMark.visible);
 }
 
 }  // namespace
