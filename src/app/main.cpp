@@ -1,11 +1,11 @@
 // The process entry: picks the user interface and hands over to modGlob.Main.
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/main_program.h"
 #include "platform/env.h"
+#include "ui/console/console_shell.h"
 #include "ui/qt/qt_shell.h"
 #include "util/end_program.h"
 
@@ -30,11 +30,11 @@ int main(int argc, char** argv) {
 
   const char* choice = std::getenv("HALV_UI");
   const std::string ui = choice != nullptr ? choice : "";
-  if (ui == "console" || (ui.empty() && !HasDisplay())) {
-    std::fprintf(stderr, "HalvUpgr.exe: bez grafického displeja sa upgrade zatiaľ nedá spustiť.\n");
-    return halv::util::kExitNotDone;
-  }
   halv::platform::Env& env = halv::platform::DefaultEnv();
+  if (ui == "console" || (ui.empty() && !HasDisplay())) {
+    const auto shell = halv::ui::console::CreateConsoleShell();
+    return halv::app::Main(env, *shell, arguments);
+  }
   const auto shell = halv::ui::qt::CreateQtShell(env, argc, argv);
   return halv::app::Main(env, *shell, arguments);
 }
