@@ -56,23 +56,31 @@ std::string BrowseFolder(ui::Shell& shell, const std::string& title) {
   return shell.BrowseForFolder(title);
 }
 
-bool BrowseForDir(ui::SelDirWindow& window, platform::Env& env, ui::Shell& shell) {
-  std::string accepted;
+namespace {
+
+// Browses until the user picks a folder with the program and its data ("" on cancel); the two
+// browse loops differ only in the message for a folder without the program.
+std::string BrowseUntilValid(platform::Env& env, ui::Shell& shell, const std::string& no_program) {
   for (;;) {
     std::string folder;
     Statement([&] { folder = BrowseFolder(shell, kBrowseTitle); });
     if (folder.empty())
-      break;
+      return "";
     folder = util::EnsureBackslash(folder);
     if (!HasProgram(env, folder)) {
-      ShowError(shell, "Zadaný adresár neobsahuje potrebné súbory!");
+      ShowError(shell, no_program);
     } else if (!HasData(env, folder)) {
       ShowError(shell, kNoData);
     } else {
-      accepted = folder;
-      break;
+      return folder;
     }
   }
+}
+
+}  // namespace
+
+bool BrowseForDir(ui::SelDirWindow& window, platform::Env& env, ui::Shell& shell) {
+  const std::string accepted = BrowseUntilValid(env, shell, "Zadaný adresár neobsahuje potrebné súbory!");
   if (!accepted.empty())
     window.lblDir.tag = accepted;
   window.lblDir.caption = DisplayForm(window.lblDir.tag);
@@ -114,21 +122,7 @@ void FindInstallFolder(bool use_command_line_folder, UpgradeState& state, platfo
       result = window.lblDir.tag;
     }
   } else {
-    for (;;) {
-      std::string folder;
-      Statement([&] { folder = BrowseFolder(shell, kBrowseTitle); });
-      if (folder.empty())
-        break;
-      folder = util::EnsureBackslash(folder);
-      if (!HasProgram(env, folder)) {
-        ShowError(shell, "Zadaný adresár neobsahuje program Halvora!");
-      } else if (!HasData(env, folder)) {
-        ShowError(shell, kNoData);
-      } else {
-        result = folder;
-        break;
-      }
-    }
+    result = BrowseUntilValid(env, shell, "Zadaný adresár neobsahuje program Halvora!");
   }
 
   if (result.empty()) {

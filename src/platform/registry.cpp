@@ -48,16 +48,6 @@ std::string_view TrimFront(std::string_view s) {
   return s;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 bool IsOctalDigit(char c) {
   return c >= '0' && c <= '7';
 }
@@ -105,9 +95,9 @@ std::size_t ParseString(std::string_view s, char end_char, std::string& out) {
     char32_t unit = 0;
     if (const std::size_t letter = kEscapeLetters.find(e); letter != kNone) {
       unit = kEscapedControls[letter];
-    } else if (e == 'x' && i < s.size() && HexDigit(s[i]) >= 0) {
-      for (int n = 0; n < 4 && i < s.size() && HexDigit(s[i]) >= 0; ++n)
-        unit = unit * 16 + static_cast<char32_t>(HexDigit(s[i++]));
+    } else if (e == 'x' && i < s.size() && text::HexDigitValue(s[i]) >= 0) {
+      for (int n = 0; n < 4 && i < s.size() && text::HexDigitValue(s[i]) >= 0; ++n)
+        unit = unit * 16 + static_cast<char32_t>(text::HexDigitValue(s[i++]));
     } else if (IsOctalDigit(e)) {
       unit = static_cast<char32_t>(e - '0');
       for (int n = 0; n < 2 && i < s.size() && IsOctalDigit(s[i]); ++n)
@@ -129,10 +119,10 @@ std::size_t ParseString(std::string_view s, char end_char, std::string& out) {
 std::size_t ParseHexNumber(std::string_view s, uint32_t& number) {
   number = 0;
   std::size_t i = 0;
-  for (; i < s.size() && HexDigit(s[i]) >= 0; ++i) {
+  for (; i < s.size() && text::HexDigitValue(s[i]) >= 0; ++i) {
     if (i == 8)
       return 0;
-    number = number * 16 + static_cast<uint32_t>(HexDigit(s[i]));
+    number = number * 16 + static_cast<uint32_t>(text::HexDigitValue(s[i]));
   }
   return i;
 }
@@ -152,10 +142,10 @@ bool ParseHexBytes(std::string_view s, const std::vector<std::string_view>& line
                    std::string& bytes) {
   for (;;) {
     s = TrimFront(s);
-    while (!s.empty() && HexDigit(s.front()) >= 0) {
+    while (!s.empty() && text::HexDigitValue(s.front()) >= 0) {
       unsigned byte = 0;
-      while (!s.empty() && HexDigit(s.front()) >= 0) {
-        byte = byte * 16 + static_cast<unsigned>(HexDigit(s.front()));
+      while (!s.empty() && text::HexDigitValue(s.front()) >= 0) {
+        byte = byte * 16 + static_cast<unsigned>(text::HexDigitValue(s.front()));
         if (byte > 0xFF)
           return false;
         s.remove_prefix(1);

@@ -36,6 +36,9 @@ std::string ToLower(std::string_view utf8);
 // Simple (one to one) folding of one character, for matchers that step character by character.
 char32_t FoldChar(char32_t c);
 
+// The value of a hexadecimal digit ("0".."9", "a".."f", "A".."F"), or -1 for any other character.
+int HexDigitValue(char c);
+
 // Code page 1250. Encoding turns every character that the code page lacks into "?".
 std::string EncodeCp1250(std::string_view utf8);
 std::string DecodeCp1250(std::string_view bytes);

@@ -55,16 +55,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-int HexValue(char c) {
-  if (IsDigit(c))
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
-}
-
 // Control characters are never text in these documents (line ends are paragraph marks, a tab
 // is \tab); garbage that decodes to them is dropped.
 bool IsShown(char32_t c) {
@@ -303,8 +293,8 @@ class RtfReader {
   void HexByte() {
     int value = 0;
     int digits = 0;
-    while (digits < 2 && pos_ < in_.size() && HexValue(in_[pos_]) >= 0) {
-      value = value * 16 + HexValue(in_[pos_++]);
+    while (digits < 2 && pos_ < in_.size() && text::HexDigitValue(in_[pos_]) >= 0) {
+      value = value * 16 + text::HexDigitValue(in_[pos_++]);
       ++digits;
     }
     if (digits == 0 || Skipping() || ConsumeFallback())
