@@ -11,8 +11,8 @@
 namespace halv::dao {
 namespace {
 
-std::string TableSql(Connection& c, const std::string& table) {
-  Statement s(c, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ?");
+std::string TableSql(Connection& c, const std::string& table, const std::string& schema) {
+  Statement s(c, "SELECT sql FROM " + QuoteName(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?");
   s.Bind(1, Value(table));
   return s.Step() ? s.Text(0) : std::string();
 }
@@ -110,8 +110,12 @@ std::vector<TableInfo> ListTables(Connection& c) {
   return sorted;
 }
 
-std::optional<std::string> FindTable(Connection& c, std::string_view name) {
-  Statement s(c, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+std::string QualifiedName(const std::string& table, const std::string& schema) {
+  return schema == "main" ? QuoteName(table) : QuoteName(schema) + "." + QuoteName(table);
+}
+
+std::optional<std::string> FindTable(Connection& c, std::string_view name, const std::string& schema) {
+  Statement s(c, "SELECT name FROM " + QuoteName(schema) + ".sqlite_schema WHERE type = 'table'");
   while (s.Step()) {
     std::string n = s.Text(0);
     if (text::EqualsNoCase(n, name))
@@ -120,10 +124,11 @@ std::optional<std::string> FindTable(Connection& c, std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<ColumnInfo> ListColumns(Connection& c, const std::string& table) {
+std::vector<ColumnInfo> ListColumns(Connection& c, const std::string& table, const std::string& schema) {
   std::vector<ColumnInfo> columns;
-  Statement s(c, "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?)");
+  Statement s(c, "SELECT name, type, \"notnull\", dflt_value FROM pragma_table_info(?, ?)");
   s.Bind(1, Value(table));
+  s.Bind(2, Value(schema));
   while (s.Step()) {
     ColumnInfo col;
     col.name = s.Text(0);
@@ -138,11 +143,12 @@ std::vector<ColumnInfo> ListColumns(Connection& c, const std::string& table) {
   return columns;
 }
 
-std::vector<IndexInfo> ListIndexes(Connection& c, const std::string& table) {
-  const NamedConstraints named = ParseConstraints(TableSql(c, table));
+std::vector<IndexInfo> ListIndexes(Connection& c, const std::string& table, const std::string& schema) {
+  const NamedConstraints named = ParseConstraints(TableSql(c, table, schema));
   std::vector<IndexInfo> indexes;
-  Statement list(c, "SELECT name, \"unique\", origin FROM pragma_index_list(?) ORDER BY seq DESC");
+  Statement list(c, "SELECT name, \"unique\", origin FROM pragma_index_list(?, ?) ORDER BY seq DESC");
   list.Bind(1, Value(table));
+  list.Bind(2, Value(schema));
   const std::string prefix = table + ".";
   while (list.Step()) {
     IndexInfo index;
@@ -159,20 +165,23 @@ std::vector<IndexInfo> ListIndexes(Connection& c, const std::string& table) {
     indexes.push_back(std::move(index));
   }
   for (IndexInfo& index : indexes) {
-    Statement cols(c, "SELECT name, \"desc\" FROM pragma_index_xinfo(?) WHERE key = 1 ORDER BY seqno");
+    Statement cols(c, "SELECT name, \"desc\" FROM pragma_index_xinfo(?, ?) WHERE key = 1 ORDER BY seqno");
     cols.Bind(1, Value(index.sqlite));
+    cols.Bind(2, Value(schema));
     while (cols.Step())
       index.columns.emplace_back(cols.Text(0), cols.Int(1) != 0);
   }
   return indexes;
 }
 
-std::vector<ForeignKeyInfo> ListForeignKeys(Connection& c, const std::string& table) {
-  const NamedConstraints named = ParseConstraints(TableSql(c, table));
+std::vector<ForeignKeyInfo> ListForeignKeys(Connection& c, const std::string& table,
+                                            const std::string& schema) {
+  const NamedConstraints named = ParseConstraints(TableSql(c, table, schema));
   std::vector<ForeignKeyInfo> keys;
-  Statement s(c,
-              "SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id DESC, seq");
+  Statement s(
+      c, "SELECT id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?, ?) ORDER BY id DESC, seq");
   s.Bind(1, Value(table));
+  s.Bind(2, Value(schema));
   int64_t current = -1;
   while (s.Step()) {
     if (s.Int(0) != current) {
@@ -197,7 +206,7 @@ std::vector<ForeignKeyInfo> ListForeignKeys(Connection& c, const std::string& ta
     if (k.name.empty())
       k.name = k.foreign_table + k.table;
     if (k.columns.front().second.empty()) {
-      for (const IndexInfo& index : ListIndexes(c, k.foreign_table)) {
+      for (const IndexInfo& index : ListIndexes(c, k.foreign_table, schema)) {
         if (!index.primary)
           continue;
         for (std::size_t i = 0; i < k.columns.size() && i < index.columns.size(); ++i) {

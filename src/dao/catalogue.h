@@ -46,11 +46,19 @@ struct ForeignKeyInfo {
 // The tables in catalogue order: by name, without regard to letter case.
 std::vector<TableInfo> ListTables(Connection& c);
 // The name of a table as the file writes it, found without regard to case.
-std::optional<std::string> FindTable(Connection& c, std::string_view name);
-std::vector<ColumnInfo> ListColumns(Connection& c, const std::string& table);
-std::vector<IndexInfo> ListIndexes(Connection& c, const std::string& table);
+std::optional<std::string> FindTable(Connection& c, std::string_view name,
+                                     const std::string& schema = "main");
+// `table` of `schema` as SQL names it: "table" in the main file, "schema"."table" elsewhere.
+std::string QualifiedName(const std::string& table, const std::string& schema);
+// The functions that take a `schema` read a table of the main file or, with the schema name of
+// an attached file, one of a file that linked tables reach.
+std::vector<ColumnInfo> ListColumns(Connection& c, const std::string& table,
+                                    const std::string& schema = "main");
+std::vector<IndexInfo> ListIndexes(Connection& c, const std::string& table,
+                                   const std::string& schema = "main");
 // The foreign keys that `table` declares (it is the referring table of each).
-std::vector<ForeignKeyInfo> ListForeignKeys(Connection& c, const std::string& table);
+std::vector<ForeignKeyInfo> ListForeignKeys(Connection& c, const std::string& table,
+                                            const std::string& schema = "main");
 // The foreign keys of every table that refer to `table`.
 std::vector<ForeignKeyInfo> ListReferencing(Connection& c, const std::string& table);
 // The SQLite name of Jet's index `index` of `table`: "table.index".

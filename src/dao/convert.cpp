@@ -389,21 +389,30 @@ double PartsToSerial(const DateParts& p) {
   return day >= 0 ? day + time : day - time;
 }
 
-std::string StoredDateText(double serial) {
+void WriteStoredDate(double serial, char (&out)[kStoredDateLength]) {
   // Written by hand: every date of every row passes here on its way into the file.
   const DateParts p = SerialToParts(serial);
-  std::string out = "0000-00-00 00:00:00";
   auto put = [&out](std::size_t at, int value, int digits) {
     for (int i = digits - 1; i >= 0; --i, value /= 10)
       out[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
   };
   put(0, p.year, 4);
+  out[4] = '-';
   put(5, p.month, 2);
+  out[7] = '-';
   put(8, p.day, 2);
+  out[10] = ' ';
   put(11, p.hour, 2);
+  out[13] = ':';
   put(14, p.minute, 2);
+  out[16] = ':';
   put(17, p.second, 2);
-  return out;
+}
+
+std::string StoredDateText(double serial) {
+  char out[kStoredDateLength];
+  WriteStoredDate(serial, out);
+  return std::string(out, kStoredDateLength);
 }
 
 std::optional<double> ParseStoredDate(std::string_view text) {

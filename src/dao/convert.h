@@ -41,7 +41,10 @@ struct DateParts {
 DateParts SerialToParts(double serial);
 double PartsToSerial(const DateParts& parts);
 // "YYYY-MM-DD HH:MM:SS" always with the time: the form dates take in the file.
+inline constexpr std::size_t kStoredDateLength = 19;
 std::string StoredDateText(double serial);
+// The same into `out`, for the way of every date into the file.
+void WriteStoredDate(double serial, char (&out)[kStoredDateLength]);
 // Dates as Jet reads them: "YYYY-MM-DD[ HH:MM[:SS]]" (also with "T"), "D.M.YYYY[ H:MM[:SS]]",
 // "M/D/YYYY[ H:MM[:SS]]" and "H:MM[:SS]". Nothing for anything else or an impossible date.
 std::optional<double> ParseDate(std::string_view text);

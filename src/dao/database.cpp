@@ -9,6 +9,7 @@
 #include "dao/ddl.h"
 #include "dao/dml.h"
 #include "dao/errors.h"
+#include "dao/links.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
 
@@ -45,7 +46,7 @@ void Database::Close() {
   connection_->Close();
 }
 
-void Database::Execute(const std::string& sql, int /*options*/, const std::vector<Value>& parameters) {
+void Database::Execute(const std::string& sql, int options, const std::vector<Value>& parameters) {
   Connection& c = *connection_;
   c.Handle();
   const std::vector<Token> tokens = Lex(sql, Dialect::kJet);
@@ -59,12 +60,21 @@ void Database::Execute(const std::string& sql, int /*options*/, const std::vecto
     ExecuteDdl(c, tokens, sql);
     return;
   }
-  const TranslatedSql t = TranslateStatement(tokens, sql, parameters);
+  LinkResolver tables(c);
+  const bool skip = (options & dbFailOnError) == 0;
+  const TranslatedSql t = TranslateStatement(tokens, sql, parameters, TranslateOptions{&tables, skip});
   if (t.kind == TranslatedSql::Kind::kSelect)
     throw SelectNotExecutable(sql);
   Statement s(c, t.sql);
   s.BindAll(t.parameters);
   const int code = s.StepCode();
+  if (code == SQLITE_CONSTRAINT_FOREIGNKEY && skip && t.kind == TranslatedSql::Kind::kInsert) {
+    // SQLite leaves out the rows that break a key or a rule but not those without their related
+    // row: the statement has changed nothing, and its rows go one by one instead.
+    s.Reset();
+    records_affected_ = t.insert_select.empty() ? 0 : InsertRowByRow(t);
+    return;
+  }
   if (code != SQLITE_DONE && code != SQLITE_ROW) {
     if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
       const auto table = FindTable(c, t.table);
@@ -88,6 +98,34 @@ void Database::Execute(const std::string& sql, int /*options*/, const std::vecto
   records_affected_ = c.Changes();
 }
 
+long Database::InsertRowByRow(const TranslatedSql& t) {
+  Connection& c = *connection_;
+  Statement rows(c, t.insert_select);
+  const std::vector<Value> head(t.parameters.begin(),
+                                t.parameters.begin() + static_cast<std::ptrdiff_t>(t.head_parameters));
+  const std::vector<Value> tail(t.parameters.begin() + static_cast<std::ptrdiff_t>(t.head_parameters),
+                                t.parameters.end());
+  rows.BindAll(tail);
+  std::string marks;
+  for (int i = 0; i < rows.ColumnCount(); ++i)
+    marks += i > 0 ? ", ?" : "?";
+  Statement insert(c, t.insert_head + " VALUES (" + marks + ")");
+  insert.BindAll(head);
+  const int first = static_cast<int>(head.size()) + 1;
+  long written = 0;
+  while (rows.Step()) {
+    for (int i = 0; i < rows.ColumnCount(); ++i)
+      insert.BindColumn(first + i, rows, i);
+    const int code = insert.StepCode();
+    insert.Reset();
+    if (code == SQLITE_DONE)
+      written += c.Changes();
+    else if ((code & 0xff) != SQLITE_CONSTRAINT)
+      throw MapError(c, code, t.sql, t.table);
+  }
+  return written;
+}
+
 std::unique_ptr<Recordset> Database::OpenRecordset(const std::string& source, int type,
                                                    const std::vector<Value>& parameters) {
   Connection& c = *connection_;
@@ -98,15 +136,17 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const std::string& source, in
   const std::vector<Token> tokens = Lex(source, Dialect::kJet);
   std::string sql;
   std::vector<Value> bound;
+  LinkResolver tables(c);
   if (tokens.front().Is("SELECT") || tokens.front().IsSymbol("(")) {
-    TranslatedSql t = TranslateStatement(tokens, source, parameters);
+    TranslatedSql t = TranslateStatement(tokens, source, parameters, TranslateOptions{&tables, false});
     sql = std::move(t.sql);
     bound = std::move(t.parameters);
-  } else {
-    const auto table = FindTable(c, source);
-    if (!table)
-      throw TableNotFound(source);
+  } else if (const auto table = FindTable(c, source)) {
     sql = "SELECT * FROM " + QuoteName(*table);
+  } else if (const auto linked = tables.Linked(source)) {
+    sql = "SELECT * FROM " + *linked + " AS " + QuoteName(source);
+  } else {
+    throw TableNotFound(source);
   }
   return std::unique_ptr<Recordset>(new Recordset(connection_, std::move(sql), std::move(bound), type));
 }

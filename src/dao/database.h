@@ -16,6 +16,7 @@
 namespace halv::dao {
 
 class Connection;
+struct TranslatedSql;
 
 class Database {
  public:
@@ -28,7 +29,9 @@ class Database {
   void Close();
 
   // Runs a Jet SQL action statement or a Jet DDL statement. `parameters` replace the "?" marks
-  // of the text in order. Throws when the statement fails; what it changed is then undone.
+  // of the text in order. Without dbFailOnError the rows of an INSERT or UPDATE that break a key
+  // or a rule are left out and the others kept; with it such a statement throws and changes
+  // nothing. A missing table, a syntax error or a locked file throw either way.
   void Execute(const std::string& sql, int options = 0, const std::vector<Value>& parameters = {});
   // Rows that the last Execute changed.
   long RecordsAffected() const { return records_affected_; }
@@ -46,6 +49,9 @@ class Database {
  private:
   friend class DBEngine;
   explicit Database(std::shared_ptr<Connection> connection);
+  // Writes the rows of an INSERT ... SELECT one at a time, leaving out those that fail; the
+  // number written.
+  long InsertRowByRow(const TranslatedSql& t);
 
   std::shared_ptr<Connection> connection_;
   long records_affected_ = 0;

@@ -143,6 +143,23 @@ Error InvalidStatement(std::string_view sql) {
 Error SyntaxError(std::string_view sql, std::string_view near) {
   return Make(kJetSyntax, "Chyba syntaxe v príkaze SQL " + Quoted(sql) + " pri " + Quoted(near) + ".");
 }
+Error LinkedFileNotFound(std::string_view link, std::string_view path) {
+  return Make(kJetFileNotFound,
+              "Súbor " + Quoted(path) + " pripojenej tabuľky " + Quoted(link) + " sa nenašiel.");
+}
+Error LinkedTableNotFound(std::string_view link, std::string_view table, std::string_view path) {
+  return Make(kJetTableNotFound, "Tabuľka " + Quoted(table) + " pripojenej tabuľky " + Quoted(link) +
+                                     " sa v súbore " + Quoted(path) + " nenašla.");
+}
+Error LinkedOdbc(std::string_view link, std::string_view safe_connect) {
+  return Make(kJetNotSupported, "Tabuľka " + Quoted(link) + " je pripojená cez ODBC (" +
+                                    std::string(safe_connect) + "); také pripojenie nie je podporované.");
+}
+Error InvalidConnect(std::string_view link, std::string_view safe_connect) {
+  return Make(kJetNotSupported, "Pripojenie " + Quoted(safe_connect) + " tabuľky " + Quoted(link) +
+                                    " nie je podporované; pripojiť možno len databázu (;DATABASE=cesta).");
+}
+
 Error NotSupported(std::string_view what) {
   return Make(kJetNotSupported, "Operácia nie je podporovaná: " + std::string(what) + ".");
 }

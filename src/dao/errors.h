@@ -68,6 +68,13 @@ Error IndexExists(std::string_view table, std::string_view index);
 Error InRelationship(std::string_view table);
 Error NoFields(std::string_view table);
 
+// A linked table whose file or source table is missing, or that an ODBC connect text links (the
+// text shown without its password).
+Error LinkedFileNotFound(std::string_view link, std::string_view path);
+Error LinkedTableNotFound(std::string_view link, std::string_view table, std::string_view path);
+Error LinkedOdbc(std::string_view link, std::string_view safe_connect);
+Error InvalidConnect(std::string_view link, std::string_view safe_connect);
+
 Error ConversionFailed(std::string_view value, int type, std::string_view table, std::string_view field);
 Error OutOfRange(std::string_view value, int type, std::string_view table, std::string_view field);
 Error TextTooLong(std::size_t length, int size, std::string_view table, std::string_view field);

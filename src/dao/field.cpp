@@ -57,9 +57,14 @@ Field& Fields::Item(int index) const {
 }
 
 Field* Fields::Find(std::string_view name) const {
-  for (const auto& f : items_) {
-    if (f->name_.size() == name.size() && f->name_ == name)
-      return f.get();
+  // Rows are mostly filled field after field, so the one after the last found comes first.
+  if (hint_ < items_.size() && items_[hint_]->name_ == name)
+    return items_[hint_++].get();
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i]->name_ == name) {
+      hint_ = i + 1;
+      return items_[i].get();
+    }
   }
   for (const auto& f : items_) {
     if (SameName(f->name_, name))

@@ -77,6 +77,7 @@ class Fields {
   std::string owner_;
   bool appendable_ = false;
   std::vector<std::unique_ptr<Field>> items_;
+  mutable std::size_t hint_ = 0;  // where Find looks first
 };
 
 }  // namespace halv::dao

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "dao/append_batch.h"
 #include "dao/catalogue.h"
 #include "dao/connection.h"
 #include "dao/constants.h"
@@ -24,18 +25,23 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, std::string sql,
   cursor_->BindAll(parameters_);
   const int n = cursor_->ColumnCount();
   // The table all columns come from, when there is one: a dynaset of it can append rows.
-  std::string table;
+  std::string table, schema;
   bool single = n > 0;
   for (int i = 0; i < n; ++i) {
     const std::string t = cursor_->ColumnTable(i);
-    if (t.empty() || (!table.empty() && t != table))
+    const std::string d = cursor_->ColumnDatabase(i);
+    if (t.empty() || (!table.empty() && (t != table || d != schema)))
       single = false;
-    if (table.empty())
+    if (table.empty()) {
       table = t;
+      schema = d;
+    }
   }
   if (type_ == dbOpenDynaset && single) {
     table_ = table;
-    table_columns_ = ListColumns(*connection_, table_);
+    schema_ = schema;
+    table_columns_ = ListColumns(*connection_, table_, schema_);
+    batch_ = std::make_unique<AppendBatch>(*connection_, table_, schema_, table_columns_);
   }
   for (int i = 0; i < n; ++i) {
     const JetType jet = TypeFromDeclared(cursor_->ColumnDeclaredType(i));
@@ -271,22 +277,10 @@ Statement& Recordset::InsertStatement() {
     return *last_insert_;
   auto& cached = inserts_[assigned_];
   if (!cached) {
-    std::string names, marks;
-    for (std::size_t i = 0; i < assigned_.size(); ++i) {
-      const int column = column_of_field_[i];
-      if (!assigned_[i] || column < 0)
-        continue;
-      if (!names.empty()) {
-        names += ", ";
-        marks += ", ";
-      }
-      names += QuoteName(table_columns_[static_cast<std::size_t>(column)].name);
-      marks += "?";
-    }
-    const std::string sql =
-        names.empty() ? "INSERT INTO " + QuoteName(table_) + " DEFAULT VALUES"
-                      : "INSERT INTO " + QuoteName(table_) + " (" + names + ") VALUES (" + marks + ")";
-    cached = std::make_unique<Statement>(*connection_, sql);
+    std::vector<std::string> names;
+    for (int column : row_columns_)
+      names.push_back(table_columns_[static_cast<std::size_t>(column)].name);
+    cached = std::make_unique<Statement>(*connection_, InsertSql(QualifiedName(table_, schema_), names, 1));
   }
   last_mask_ = assigned_;
   last_insert_ = cached.get();
@@ -296,7 +290,7 @@ Statement& Recordset::InsertStatement() {
 void Recordset::ExplainInsertFailure(int code) {
   if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
     // SQLite does not say which key failed: look for the parent row of each key of the table.
-    for (const ForeignKeyInfo& key : ListForeignKeys(*connection_, table_)) {
+    for (const ForeignKeyInfo& key : ListForeignKeys(*connection_, table_, schema_)) {
       std::string where;
       std::vector<dao::Value> values;
       for (const auto& [from, to] : key.columns) {
@@ -316,7 +310,8 @@ void Recordset::ExplainInsertFailure(int code) {
         has_null = has_null || v.IsNull();
       if (has_null)
         continue;
-      Statement probe(*connection_, "SELECT 1 FROM " + QuoteName(key.foreign_table) + " WHERE " + where);
+      Statement probe(*connection_,
+                      "SELECT 1 FROM " + QualifiedName(key.foreign_table, schema_) + " WHERE " + where);
       probe.BindAll(values);
       if (!probe.Step())
         throw RelatedRecordRequired(table_, key.foreign_table);
@@ -325,18 +320,13 @@ void Recordset::ExplainInsertFailure(int code) {
   throw MapError(*connection_, code, "INSERT INTO " + table_, table_);
 }
 
-void Recordset::Update() {
-  Require();
-  if (!editing_)
-    throw UpdateWithoutAddNew();
-  CheckRequired();
+void Recordset::Insert() {
   Statement& insert = InsertStatement();
   int index = 1;
   for (std::size_t i = 0; i < assigned_.size(); ++i) {
     if (assigned_[i] && column_of_field_[i] >= 0)
       insert.Bind(index++, buffer_[i], false);
   }
-  connection_->BeginImplicit();
   const int code = insert.StepCode();
   if (code != SQLITE_DONE) {
     try {
@@ -347,8 +337,34 @@ void Recordset::Update() {
     }
   }
   insert.Reset();
+}
+
+void Recordset::Update() {
+  Require();
+  if (!editing_)
+    throw UpdateWithoutAddNew();
+  CheckRequired();
+  row_columns_.clear();
+  row_values_.clear();
+  for (std::size_t i = 0; i < assigned_.size(); ++i) {
+    if (assigned_[i] && column_of_field_[i] >= 0) {
+      row_columns_.push_back(column_of_field_[i]);
+      row_values_.push_back(&buffer_[i]);
+    }
+  }
+  connection_->BeginImplicit();
+  // A row that cannot wait is written now; the edit buffer keeps it when that fails.
+  if (!batch_->Take(row_columns_, row_values_))
+    Insert();
   wrote_ = true;
   CancelUpdate();
+}
+
+void Recordset::Release() {
+  last_insert_ = nullptr;
+  inserts_.clear();
+  batch_.reset();
+  cursor_.reset();
 }
 
 void Recordset::Close() {
@@ -356,10 +372,16 @@ void Recordset::Close() {
     return;
   closed_ = true;
   editing_ = false;
-  last_insert_ = nullptr;
-  inserts_.clear();
-  cursor_.reset();
   connection_->Untrack(this);
+  // The waiting rows go to the file before the statements go, even when writing them fails.
+  try {
+    if (connection_->IsOpen())
+      connection_->FlushPending();
+  } catch (...) {
+    Release();
+    throw;
+  }
+  Release();
   if (wrote_ && connection_->IsOpen())
     connection_->CommitImplicit();
 }

@@ -18,6 +18,7 @@
 
 namespace halv::dao {
 
+class AppendBatch;
 class Connection;
 class Statement;
 
@@ -69,6 +70,9 @@ class Recordset {
   void Write(int column, dao::Value value);
   void CheckRequired() const;
   Statement& InsertStatement();
+  // Writes the row now, raising its own error.
+  void Insert();
+  void Release();
   [[noreturn]] void ExplainInsertFailure(int code);
 
   std::shared_ptr<Connection> connection_;
@@ -86,6 +90,7 @@ class Recordset {
 
   // Appending (dynasets of one table).
   std::string table_;
+  std::string schema_ = "main";  // of the file that holds table_ (a linked table's elsewhere)
   std::vector<ColumnInfo> table_columns_;
   std::vector<int> column_of_field_;  // index in table_columns_ of each field
   bool editing_ = false;
@@ -96,6 +101,9 @@ class Recordset {
   std::map<std::vector<bool>, std::unique_ptr<Statement>> inserts_;
   std::vector<bool> last_mask_;
   Statement* last_insert_ = nullptr;
+  std::unique_ptr<AppendBatch> batch_;
+  std::vector<int> row_columns_;  // the row being saved: table columns and their values
+  std::vector<dao::Value*> row_values_;
 
   dao::Fields fields_;
 };

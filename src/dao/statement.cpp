@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "dao/connection.h"
@@ -63,16 +64,43 @@ Value Raw(sqlite3_stmt* s, int i) {
   }
 }
 
+int CollectReads(void* reads, int action, const char* table, const char*, const char* schema, const char*) {
+  if (action == SQLITE_READ && table != nullptr) {
+    auto& list = *static_cast<std::vector<std::pair<std::string, std::string>>*>(reads);
+    // A table read for its rows alone (count(*)) comes without its schema: it matches any.
+    const std::pair<std::string, std::string> read(schema != nullptr ? schema : "", table);
+    if (std::find(list.begin(), list.end(), read) == list.end())
+      list.push_back(read);
+  }
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 Statement::Statement(Connection& connection, std::string_view sql) : connection_(connection), sql_(sql) {
   sqlite3* db = connection.Handle();
+  // SQLite tells the authorizer every table the statement reads while it prepares it.
+  sqlite3_set_authorizer(db, CollectReads, &reads_);
   const int rc = sqlite3_prepare_v2(db, sql_.data(), static_cast<int>(sql_.size()), &stmt_, nullptr);
+  sqlite3_set_authorizer(db, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     const Error e = MapError(connection, rc, sql_);
     sqlite3_finalize(stmt_);
     throw e;
   }
+  // A statement without result columns may be a COMMIT, which is "read-only" too.
+  query_only_ = sqlite3_stmt_readonly(stmt_) != 0 && sqlite3_column_count(stmt_) > 0;
+}
+
+bool Statement::MayObserve(const std::string& schema, const std::string& table) const {
+  if (!query_only_)
+    return true;
+  for (const auto& [s, t] : reads_) {
+    if ((s.empty() || sqlite3_stricmp(s.c_str(), schema.c_str()) == 0) &&
+        sqlite3_stricmp(t.c_str(), table.c_str()) == 0)
+      return true;
+  }
+  return false;
 }
 
 Statement::~Statement() {
@@ -107,8 +135,9 @@ void Statement::Bind(int index, const Value& v, bool copy) {
       sqlite3_bind_double(stmt_, index, v.AsDouble());
       break;
     case Value::Kind::kDate: {
-      const std::string s = StoredDateText(v.AsDate().serial);
-      sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      char text[kStoredDateLength];
+      WriteStoredDate(v.AsDate().serial, text);
+      sqlite3_bind_text(stmt_, index, text, static_cast<int>(kStoredDateLength), SQLITE_TRANSIENT);
       break;
     }
     case Value::Kind::kText:
@@ -121,16 +150,22 @@ void Statement::Bind(int index, const Value& v, bool copy) {
   }
 }
 
-void Statement::BindAll(const std::vector<Value>& values) {
+void Statement::BindAll(const std::vector<Value>& values, int first) {
   for (std::size_t i = 0; i < values.size(); ++i)
-    Bind(static_cast<int>(i + 1), values[i]);
+    Bind(static_cast<int>(i) + first, values[i]);
+}
+
+void Statement::BindColumn(int index, const Statement& from, int column) {
+  sqlite3_bind_value(stmt_, index, sqlite3_column_value(from.stmt_, column));
 }
 
 int Statement::StepCode() {
+  connection_.FlushPendingFor(*this);
   return sqlite3_step(stmt_);
 }
 
 bool Statement::Step() {
+  connection_.FlushPendingFor(*this);
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW)
     return true;
@@ -164,6 +199,11 @@ std::string Statement::ColumnTable(int column) const {
   return n ? n : "";
 }
 
+std::string Statement::ColumnDatabase(int column) const {
+  const char* n = sqlite3_column_database_name(stmt_, column);
+  return n ? n : "";
+}
+
 std::string Statement::ColumnOrigin(int column) const {
   const char* n = sqlite3_column_origin_name(stmt_, column);
   return n ? n : "";
@@ -185,49 +225,49 @@ std::string Statement::Text(int column) const {
 }
 
 Value Statement::Column(int column, int type) const {
-  sqlite3_stmt* s = stmt_;
-  const int storage = sqlite3_column_type(s, column);
+  // One look-up of the column; the value functions then read it directly.
+  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  const int storage = sqlite3_value_type(v);
   if (storage == SQLITE_NULL)
     return Value();
   // The usual case: the file holds the value as we write it.
   switch (type) {
     case dbBoolean:
       if (storage == SQLITE_INTEGER)
-        return Value(sqlite3_column_int64(s, column) != 0);
+        return Value(sqlite3_value_int64(v) != 0);
       break;
     case dbByte:
     case dbInteger:
     case dbLong:
       if (storage == SQLITE_INTEGER) {
-        const int64_t v = sqlite3_column_int64(s, column);
-        if (type == dbLong && v >= INT32_MIN && v <= INT32_MAX)
-          return Value(static_cast<int32_t>(v));
-        if (type == dbInteger && v >= INT16_MIN && v <= INT16_MAX)
-          return Value(static_cast<int16_t>(v));
-        if (type == dbByte && v >= 0 && v <= 255)
-          return Value(static_cast<uint8_t>(v));
+        const int64_t n = sqlite3_value_int64(v);
+        if (type == dbLong && n >= INT32_MIN && n <= INT32_MAX)
+          return Value(static_cast<int32_t>(n));
+        if (type == dbInteger && n >= INT16_MIN && n <= INT16_MAX)
+          return Value(static_cast<int16_t>(n));
+        if (type == dbByte && n >= 0 && n <= 255)
+          return Value(static_cast<uint8_t>(n));
       }
       break;
     case dbCurrency:
       if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-        return Value(
-            Currency{static_cast<int64_t>(std::nearbyint(sqlite3_column_double(s, column) * 10000.0))});
+        return Value(Currency{static_cast<int64_t>(std::nearbyint(sqlite3_value_double(v) * 10000.0))});
       }
       break;
     case dbSingle:
       if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-        return Value(static_cast<float>(sqlite3_column_double(s, column)));
+        return Value(static_cast<float>(sqlite3_value_double(v)));
       }
       break;
     case dbDouble:
       if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)
-        return Value(sqlite3_column_double(s, column));
+        return Value(sqlite3_value_double(v));
       break;
     case dbDate:
       if (storage == SQLITE_TEXT) {
         const auto serial =
-            ParseStoredDate(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                             static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+            ParseStoredDate(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                             static_cast<std::size_t>(sqlite3_value_bytes(v))));
         if (serial)
           return Value(DateTime{*serial});
       }
@@ -236,14 +276,14 @@ Value Statement::Column(int column, int type) const {
     case dbMemo:
     case dbGUID:
       if (storage == SQLITE_TEXT) {
-        return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
-                                 static_cast<std::size_t>(sqlite3_column_bytes(s, column))));
+        return Value(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                 static_cast<std::size_t>(sqlite3_value_bytes(v))));
       }
       break;
     default:
       break;
   }
-  Value raw = Raw(s, column);
+  Value raw = Raw(stmt_, column);
   if (type == 0)
     return raw;
   // A value some other writer left in another form: converted where it converts, else as stored.

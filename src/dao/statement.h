@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dao/value.h"
@@ -27,9 +28,12 @@ class Statement {
   // Binds parameter `index` (from 1) as the file keeps the value; `copy` false when the value
   // outlives the next Step.
   void Bind(int index, const Value& value, bool copy = true);
-  void BindAll(const std::vector<Value>& values);
+  void BindAll(const std::vector<Value>& values, int first = 1);
+  // Binds the value of `column` of the current row of `from` as it is stored.
+  void BindColumn(int index, const Statement& from, int column);
 
-  // True for a row, false at the end; throws the mapped error.
+  // True for a row, false at the end; throws the mapped error. Both steps first write the rows
+  // that wait on the connection, when the statement could see them.
   bool Step();
   // The SQLite result code of one step, for callers that explain constraint failures themselves.
   int StepCode();
@@ -42,6 +46,7 @@ class Statement {
   std::string ColumnDeclaredType(int column) const;
   std::string ColumnTable(int column) const;
   std::string ColumnOrigin(int column) const;
+  std::string ColumnDatabase(int column) const;
   bool IsNull(int column) const;
   int64_t Int(int column) const;
   std::string Text(int column) const;
@@ -49,12 +54,17 @@ class Statement {
   Value Column(int column, int type) const;
 
   Connection& Owner() const { return connection_; }
+  // Whether running the statement could see rows of `table` of `schema` (the waiting rows of an
+  // append batch): anything that writes, or a query that reads that table.
+  bool MayObserve(const std::string& schema, const std::string& table) const;
   sqlite3_stmt* Handle() const { return stmt_; }
 
  private:
   Connection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
+  bool query_only_ = false;
+  std::vector<std::pair<std::string, std::string>> reads_;  // schema, table
 };
 
 // The engine's error for SQLite's result `code` on `connection`; `sql` is the statement (may be

@@ -6,6 +6,7 @@
 #include "dao/connection.h"
 #include "dao/ddl.h"
 #include "dao/errors.h"
+#include "dao/links.h"
 #include "dao/sql_lexer.h"
 #include "platform/text.h"
 
@@ -22,10 +23,16 @@ TableDef::~TableDef() = default;
 void TableDef::Load() {
   if (!connection_ || loaded_generation_ == connection_->SchemaGeneration())
     return;
+  // A linked table has the fields and indexes of its source, read where the link leads.
+  LinkTarget target{"main", name_};
+  if (IsLink())
+    target = ResolveLink(*connection_, LinkInfo{name_, connect_, source_table_, attributes_});
+  const std::vector<ColumnInfo> columns = ListColumns(*connection_, target.table, target.schema);
+  std::vector<IndexInfo> indexes = ListIndexes(*connection_, target.table, target.schema);
   // Field objects of columns that remain stay the same objects across a reload.
   std::vector<std::unique_ptr<Field>> old = std::move(fields_.items_);
   fields_.items_.clear();
-  for (const ColumnInfo& col : ListColumns(*connection_, name_)) {
+  for (const ColumnInfo& col : columns) {
     std::unique_ptr<Field> f;
     for (auto& o : old) {
       if (o && o->name_ == col.name)
@@ -42,7 +49,6 @@ void TableDef::Load() {
     fields_.items_.push_back(std::move(f));
   }
   indexes_.items_.clear();
-  std::vector<IndexInfo> indexes = ListIndexes(*connection_, name_);
   std::stable_sort(indexes.begin(), indexes.end(),
                    [](const IndexInfo& a, const IndexInfo& b) { return a.primary && !b.primary; });
   for (const IndexInfo& info : indexes) {
@@ -82,15 +88,28 @@ void TableDefs::Load() {
   connection_->Handle();
   std::vector<std::unique_ptr<TableDef>> old = std::move(items_);
   items_.clear();
-  for (const TableInfo& info : ListTables(*connection_)) {
+  std::vector<LinkInfo> entries;
+  for (const TableInfo& info : ListTables(*connection_))
+    entries.push_back(LinkInfo{info.name, {}, {}, info.attributes});
+  for (LinkInfo& link : ListLinks(*connection_))
+    entries.push_back(std::move(link));
+  // Catalogue order: by name without regard to letter case, links among the tables.
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    keys.emplace_back(text::FoldCase(entries[i].name), i);
+  std::sort(keys.begin(), keys.end());
+  for (const auto& key : keys) {
+    LinkInfo& entry = entries[key.second];
     std::unique_ptr<TableDef> t;
     for (auto& o : old) {
-      if (o && o->name_ == info.name)
+      if (o && o->name_ == entry.name)
         t = std::move(o);
     }
     if (!t)
-      t = std::make_unique<TableDef>(info.name);
-    t->attributes_ = info.attributes;
+      t = std::make_unique<TableDef>(entry.name);
+    t->attributes_ = entry.attributes;
+    t->connect_ = std::move(entry.connect);
+    t->source_table_ = std::move(entry.source);
     t->connection_ = connection_;
     t->fields_.appendable_ = false;
     t->loaded_generation_ = UINT64_MAX;
@@ -122,13 +141,18 @@ TableDef& TableDefs::Item(std::string_view name) {
 
 void TableDefs::Append(std::unique_ptr<TableDef> table) {
   connection_->Handle();
-  if (!table->Connect().empty()) {
-    throw NotSupported("pripojená tabuľka " + table->Name() + " (" + table->Connect() + ")");
-  }
   Load();
   for (auto& t : items_) {
     if (text::EqualsNoCase(t->Name(), table->Name()))
       throw ItemExists("TableDefs", table->Name());
+  }
+  if (!table->Connect().empty()) {
+    // A link is only a row of the catalogue; its file and table are looked for when it is used.
+    ValidateName(table->Name());
+    connection_->CommitImplicit();
+    AddLink(*connection_, LinkInfo{table->Name(), table->Connect(), table->SourceTableName(), 0});
+    Load();
+    return;
   }
   TableSpec spec;
   spec.name = table->Name();
@@ -149,8 +173,15 @@ void TableDefs::Append(std::unique_ptr<TableDef> table) {
 }
 
 void TableDefs::Delete(std::string_view name) {
-  const std::string actual = Item(name).Name();
+  TableDef& table = Item(name);
+  const std::string actual = table.Name();
   connection_->CommitImplicit();
+  if (table.IsLink()) {
+    // Only the link goes; the table it leads to stays as it is.
+    RemoveLink(*connection_, LinkInfo{actual, table.Connect(), table.SourceTableName(), table.Attributes()});
+    Load();
+    return;
+  }
   const std::vector<Token> tokens = Lex("DROP TABLE " + QuoteName(actual), Dialect::kSqlite);
   ExecuteDdl(*connection_, tokens, "DROP TABLE " + actual);
   Load();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dao/constants.h"
 #include "dao/field.h"
 #include "dao/index.h"
 
@@ -23,14 +24,17 @@ class TableDef {
   ~TableDef();
 
   const std::string& Name() const { return name_; }
-  // 0 for a local table, dbSystemObject for the catalogue tables.
+  // 0 for a local table, dbSystemObject for the catalogue tables, dbAttachedTable for a link to
+  // a table of another database (Connect ";DATABASE=path"), dbAttachedODBC for an ODBC link.
   uint32_t Attributes() const { return attributes_; }
+  bool IsLink() const { return (attributes_ & (dbAttachedTable | dbAttachedODBC)) != 0; }
   const std::string& Connect() const { return connect_; }
   const std::string& SourceTableName() const { return source_table_; }
   void SetConnect(std::string connect) { connect_ = std::move(connect); }
   void SetSourceTableName(std::string name) { source_table_ = std::move(name); }
 
-  // The columns in their order; for an appended table read from the file on first use.
+  // The columns in their order; for an appended table read from the file on first use, for a
+  // link from the table it leads to (throwing when that cannot be reached).
   dao::Fields& Fields();
   dao::Indexes& Indexes();
   // A field for Fields().Append before the table definition is appended.
@@ -59,9 +63,10 @@ class TableDefs {
   // By position in catalogue order, or by name; throws for a missing one.
   TableDef& Item(int index);
   TableDef& Item(std::string_view name);
-  // Creates the table of a new table definition with its fields.
+  // Creates the table of a new table definition with its fields, or stores the link of one with
+  // a Connect text.
   void Append(std::unique_ptr<TableDef> table);
-  // Removes the table.
+  // Removes the table; of a linked table only the link.
   void Delete(std::string_view name);
   // Reads the catalogue anew. Table definitions that still exist stay the same objects.
   void Refresh();

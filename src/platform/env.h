@@ -73,14 +73,16 @@ class Env {
   // alone makes the file writable. Hidden follows the name ("." in front) and cannot change.
   virtual void SetFileAttributes(const std::string& path, uint32_t attributes) = 0;
   // Copies contents, read-only state and modification time. The target appears whole or not at
-  // all. Fails when the target exists and `fail_if_exists`, or is read-only, hidden or held.
+  // all, whenever the program stops; like the system's copy it is not flushed to the disk (what
+  // must survive a loss of power goes in place through ReplaceFile). Fails when the target
+  // exists and `fail_if_exists`, or is read-only, hidden or held.
   virtual void CopyFile(const std::string& source, const std::string& target, bool fail_if_exists) = 0;
   // Fails for a read-only or held file and for a missing one.
   virtual void DeleteFile(const std::string& path) = 0;
   // Renames a file or folder; fails when `target` exists or `source` is held.
   virtual void MoveFile(const std::string& source, const std::string& target) = 0;
-  // Puts `replacement` in place of `target` in one atomic step (the target need not exist);
-  // fails when either is held or the target is read-only.
+  // Puts `replacement` in place of `target` in one atomic step (the target need not exist), its
+  // contents flushed to the disk first; fails when either is held or the target is read-only.
   virtual void ReplaceFile(const std::string& target, const std::string& replacement) = 0;
   // Creates one folder; its parent must exist. Fails when the name exists.
   virtual void CreateFolder(const std::string& path) = 0;

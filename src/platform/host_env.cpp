@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <memory>
 #include <thread>
 
 #include "platform/command_line.h"
@@ -102,7 +104,7 @@ class HostEnv final : public Env {
     CheckWritableTarget(to, target, fail_if_exists, &src);
     WriteWhole(
         to, target, [&](int out) { CopyContents(from, source, out); }, src.st_mode & 07777, &src.st_mtim,
-        fail_if_exists);
+        fail_if_exists, Durability::kWhole);
   }
 
   void DeleteFile(const std::string& path) override {
@@ -163,6 +165,9 @@ class HostEnv final : public Env {
       if (IsHeld(to))
         throw SharingViolation(target);
     }
+    // What takes the target's place is on the disk before the name moves, so that a loss of
+    // power never leaves the name on a file whose contents did not make it.
+    FlushToDisk(from, replacement);
     if (::rename(from.c_str(), to.c_str()) != 0)
       throw FileError(errno, target);
     SyncFolder(to.parent_path());
@@ -206,7 +211,7 @@ class HostEnv final : public Env {
     CheckWritableTarget(host, path, false, nullptr);
     WriteWhole(
         host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
-        exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false);
+        exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk);
   }
 
   void AppendFile(const std::string& path, const std::string& bytes) override {
@@ -306,8 +311,8 @@ class HostEnv final : public Env {
                                const std::string& file) override {
     std::string value = fallback;
     try {
-      if (FileExists(file)) {
-        if (auto found = profile::FindValue(ReadFile(file), section, key))
+      if (const auto index = ProfileIndex(file)) {
+        if (auto found = index->Find(section, key))
           value = *found;
       }
     } catch (const Error&) {
@@ -342,6 +347,36 @@ class HostEnv final : public Env {
   }
 
  private:
+  // A settings file is read and indexed once while it stays the same file with the same size and
+  // time: a manifest of thousands of entries is asked for every one of them.
+  struct CachedProfile {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+    std::shared_ptr<const profile::Index> index;
+  };
+
+  std::shared_ptr<const profile::Index> ProfileIndex(const std::string& file) {
+    const fs::path host = ns_.ToHost(file);
+    struct stat st {};
+    if (!StatOf(host, st) || !S_ISREG(st.st_mode))
+      return nullptr;
+    auto it = profiles_.find(host.string());
+    if (it != profiles_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
+      return it->second.index;
+    }
+    std::string bytes;
+    ReadAll(host, file, [&](const char* data, std::size_t n) { bytes.append(data, n); });
+    if (profiles_.size() > 16)
+      profiles_.clear();
+    auto index = std::make_shared<const profile::Index>(bytes);
+    profiles_[host.string()] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, index};
+    return index;
+  }
+
   bool Resolve(const std::string& path, struct stat& st) {
     try {
       return !path.empty() && StatOf(ns_.ToHost(path), st);
@@ -388,6 +423,7 @@ class HostEnv final : public Env {
   }
 
   WinNamespace ns_;
+  std::map<std::string, CachedProfile> profiles_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 #include "platform/file_hold.h"
 #include "platform/host_errors.h"
@@ -19,10 +19,11 @@ constexpr std::size_t kChunk = 1 << 20;
 // Reads `fd` from offset 0 with pread, so a shared descriptor's position is never disturbed.
 void ReadDescriptor(int fd, const std::string& path,
                     const std::function<void(const char*, std::size_t)>& sink) {
-  std::vector<char> buffer(kChunk);
+  // Not zero-filled: every byte handed on was read first.
+  const std::unique_ptr<char[]> buffer(new char[kChunk]);
   off_t offset = 0;
   for (;;) {
-    const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), offset);
+    const ssize_t n = ::pread(fd, buffer.get(), kChunk, offset);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -30,7 +31,8 @@ void ReadDescriptor(int fd, const std::string& path,
     }
     if (n == 0)
       return;
-    sink(buffer.data(), static_cast<std::size_t>(n));
+    sink(buffer.get(), static_cast<std::size_t>(n));
+
     offset += n;
   }
 }
@@ -57,7 +59,36 @@ void ReadAll(const std::filesystem::path& host, const std::string& path,
 }
 
 void CopyContents(const std::filesystem::path& host, const std::string& path, int out) {
-  ReadAll(host, path, [&](const char* data, std::size_t n) { WriteAll(out, data, n, path); });
+  // The kernel copies without bringing the bytes through the program, as cp does; a held file is
+  // copied from the hold's descriptor, at explicit offsets, so that descriptor stays untouched.
+  const int held = HeldDescriptor(host);
+  const int in = held >= 0 ? held : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0)
+    throw FileError(errno, path);
+  loff_t offset = 0;
+  bool fallback = false;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, kChunk * 64, 0);
+    if (n > 0)
+      continue;
+    if (n == 0)
+      break;
+    if (errno == EINTR)
+      continue;
+    // Not every file system copies in the kernel; those get the copy through a buffer.
+    fallback = offset == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP);
+    const int err = errno;
+    if (!fallback) {
+      if (held < 0)
+        ::close(in);
+      throw FileError(err, path);
+    }
+    break;
+  }
+  if (held < 0)
+    ::close(in);
+  if (fallback)
+    ReadAll(host, path, [&](const char* data, std::size_t n) { WriteAll(out, data, n, path); });
 }
 
 void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
@@ -75,7 +106,7 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
 
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace) {
+                bool no_replace, Durability durability) {
   std::string temp = (host.parent_path() / ".halv-tmp-XXXXXX").string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
@@ -92,7 +123,7 @@ void WriteWhole(const std::filesystem::path& host, const std::string& path,
       if (::futimens(fd, times) != 0)
         throw FileError(errno, path);
     }
-    if (::fsync(fd) != 0)
+    if (durability == Durability::kOnDisk && ::fsync(fd) != 0)
       throw FileError(errno, path);
     if (::close(fd) != 0) {
       ::unlink(temp.c_str());
@@ -110,7 +141,19 @@ void WriteWhole(const std::filesystem::path& host, const std::string& path,
     ::unlink(temp.c_str());
     throw err == EEXIST ? AlreadyExists(path) : FileError(err, path);
   }
-  SyncFolder(host.parent_path());
+  if (durability == Durability::kOnDisk)
+    SyncFolder(host.parent_path());
+}
+
+void FlushToDisk(const std::filesystem::path& host, const std::string& path) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    throw FileError(errno, path);
+  const int rc = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0)
+    throw FileError(err, path);
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
@@ -140,6 +183,22 @@ void ForEachEntry(const std::filesystem::path& folder,
     if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) != 0)
       continue;
     fn(name, st);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace halv::platform
+
+namespace halv::platform {
+
+void ForEachName(const std::filesystem::path& folder, const std::function<void(std::string_view)>& fn) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr)
+    return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..")
+      fn(name);
   }
   ::closedir(dir);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace halv::platform {
 
@@ -23,12 +24,21 @@ void CopyContents(const std::filesystem::path& host, const std::string& path, in
 
 void WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
 
+// How far a written file must have got when the call returns.
+enum class Durability {
+  kWhole,   // whole or not at all under its name, whatever happens to the program
+  kOnDisk,  // and flushed to the disk, so that it also survives a loss of power
+};
+
 // Writes a new file through `writer` into a hidden temporary file beside `host`, gives it
-// `mode` (and `mtime` when given), flushes it to disk and renames it into place, so the target
-// appears whole or not at all; with `no_replace` an existing target makes it fail.
+// `mode` (and `mtime` when given) and renames it into place, so the target appears whole or not
+// at all; with `no_replace` an existing target makes it fail.
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace);
+                bool no_replace, Durability durability);
+
+// Flushes an existing file's contents to the disk.
+void FlushToDisk(const std::filesystem::path& host, const std::string& path);
 
 // Makes a rename inside `folder` durable.
 void SyncFolder(const std::filesystem::path& folder);
@@ -37,7 +47,12 @@ mode_t CurrentUmask();
 
 // Calls `fn` for every entry of the folder except "." and "..", in the order the file system
 // returns them, with the entry's stat (links followed; broken links are skipped).
+// Calls `fn` with the name of every entry of the folder except "." and "..", without looking
+// at the entries themselves.
+void ForEachName(const std::filesystem::path& folder, const std::function<void(std::string_view)>& fn);
+
 void ForEachEntry(const std::filesystem::path& folder,
+
                   const std::function<void(const std::string&, const struct stat&)>& fn);
 
 }  // namespace halv::platform

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/error.h"
+#include "platform/host_files.h"
 #include "platform/text.h"
 
 namespace halv::platform {
@@ -59,14 +60,11 @@ bool Exists(const fs::path& p) {
 std::string FindEntry(const fs::path& folder, const std::string& name) {
   if (Exists(folder / name))
     return name;
-  std::error_code ec;
   std::string best;
-  const std::string folded = text::FoldCase(name);
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string entry = it->path().filename().string();
-    if (text::FoldCase(entry) == folded && (best.empty() || entry < best))
-      best = entry;
-  }
+  ForEachName(folder, [&](std::string_view entry) {
+    if (text::EqualsNoCase(entry, name) && (best.empty() || entry < best))
+      best = std::string(entry);
+  });
   return best;
 }
 
@@ -125,6 +123,17 @@ WinNamespace::Location WinNamespace::Parse(const std::string& windows_path) cons
 
 fs::path WinNamespace::ToHost(const std::string& windows_path) const {
   const Location where = Parse(windows_path);
+  // Callers mostly spell existing paths exactly: then one look settles the whole path (an exact
+  // match wins at every level), and one more settles a new name in an existing folder.
+  fs::path exact = where.base;
+  for (const std::string& part : where.parts)
+    exact /= part;
+  if (where.parts.empty() || Exists(exact))
+    return exact;
+  if (Exists(exact.parent_path())) {
+    const std::string found = FindEntry(exact.parent_path(), where.parts.back());
+    return exact.parent_path() / (found.empty() ? where.parts.back() : found);
+  }
   fs::path host = where.base;
   bool resolving = true;
   for (const std::string& part : where.parts) {

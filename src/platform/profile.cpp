@@ -120,6 +120,31 @@ std::string_view LineText(std::string_view bytes, const Line& line) {
 
 }  // namespace
 
+Index::Index(const std::string& bytes) {
+  std::map<std::string, std::string>* current = nullptr;
+  for (const Line& line : SplitLines(bytes)) {
+    const Entry entry = Classify(LineText(bytes, line));
+    if (entry.kind == Entry::kSection) {
+      const std::string name = text::FoldCase(text::DecodeCp1250(entry.name));
+      // A later section of a name that was seen before is never read.
+      current = sections_.count(name) == 0 ? &sections_[name] : nullptr;
+    } else if (entry.kind == Entry::kKey && current != nullptr) {
+      current->emplace(text::FoldCase(text::DecodeCp1250(entry.name)),
+                       text::DecodeCp1250(Unquote(entry.value)));
+    }
+  }
+}
+
+std::optional<std::string> Index::Find(const std::string& section, const std::string& key) const {
+  const auto s = sections_.find(text::FoldCase(Trim(section)));
+  if (s == sections_.end())
+    return std::nullopt;
+  const auto k = s->second.find(text::FoldCase(Trim(key)));
+  if (k == s->second.end())
+    return std::nullopt;
+  return k->second;
+}
+
 std::optional<std::string> FindValue(const std::string& bytes, const std::string& section,
                                      const std::string& key) {
   const std::vector<Line> lines = SplitLines(bytes);

@@ -3,6 +3,7 @@
 // INI (profile) files as the Windows profile functions read and write them. The functions work
 // on the raw bytes of the file (code page 1250) and take and give UTF-8 names and values.
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,17 @@ namespace halv::platform::profile {
 // and, within it, the first matching key win.
 std::optional<std::string> FindValue(const std::string& bytes, const std::string& section,
                                      const std::string& key);
+
+// The keys of one file read once, for many look-ups with FindValue's rules.
+class Index {
+ public:
+  explicit Index(const std::string& bytes);
+  std::optional<std::string> Find(const std::string& section, const std::string& key) const;
+
+ private:
+  // Folded section name → folded key name → value; the first section and key of a name win.
+  std::map<std::string, std::map<std::string, std::string>> sections_;
+};
 
 // The file's bytes with `key` in `section` set to `value`: an existing key line is rewritten in
 // place, a missing key is added at the end of its section, a missing section is appended at the

@@ -157,8 +157,36 @@ std::string FoldCase(std::string_view utf8) {
   return ToUtf8(Fold(ToUtf32(utf8)));
 }
 
+namespace {
+
+bool IsAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  }
+  return true;
+}
+
+char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+}  // namespace
+
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a == b || Fold(ToUtf32(a)) == Fold(ToUtf32(b));
+  if (a == b)
+    return true;
+  // Most names are plain ASCII; they need no Unicode folding.
+  if (IsAscii(a) && IsAscii(b)) {
+    if (a.size() != b.size())
+      return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (AsciiLower(a[i]) != AsciiLower(b[i]))
+        return false;
+    }
+    return true;
+  }
+  return Fold(ToUtf32(a)) == Fold(ToUtf32(b));
 }
 
 std::size_t FindNoCase(std::u32string_view haystack, std::u32string_view needle, std::size_t from) {
@@ -223,6 +251,9 @@ int HexDigitValue(char c) {
 }
 
 std::string EncodeCp1250(std::string_view utf8) {
+  if (IsAscii(utf8))
+    return std::string(utf8);
+
   std::string out;
   Converter conv = OpenCp1250();
   const std::u16string wide = ToUtf16(utf8);
@@ -238,6 +269,9 @@ std::string EncodeCp1250(std::string_view utf8) {
 }
 
 std::string DecodeCp1250(std::string_view bytes) {
+  if (IsAscii(bytes))
+    return std::string(bytes);
+
   Converter conv = OpenCp1250();
   if (!conv)
     return {};

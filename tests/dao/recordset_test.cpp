@@ -140,6 +140,94 @@ TEST_F(Recordsets, AppendingKeepsJetRulesWhereDaoRaisesThem) {
   EXPECT_TRUE(check->Fields().Item("dat_kedy").Value().IsNull());
 }
 
+// Rows added in key order wait and go to the file many at a time; every row that breaks a key
+// still fails at its own Update, wherever it falls among the waiting ones.
+TEST_F(Recordsets, EveryRowFailsAtItsOwnUpdateWhileRowsWaitInBatches) {
+  constexpr int kAuto = 0;  // the id left unassigned
+  struct Case {
+    std::string name;
+    std::string table;
+    std::vector<int> ids;
+    std::vector<int> failing;  // positions in ids that raise a duplicate key
+    std::vector<std::string> stored;
+  };
+  std::vector<int> ordered;
+  for (int i = 1; i <= 600; ++i)
+    ordered.push_back(i);
+  auto with = [](std::vector<int> ids, std::initializer_list<int> more) {
+    ids.insert(ids.end(), more);
+    return ids;
+  };
+  const std::vector<Case> cases = {
+      {"past two full batches, then a repeat of a written row and one of a waiting row",
+       "CREATE TABLE t (id LONG, txt TEXT(20), CONSTRAINT pk PRIMARY KEY (id))",
+       with(ordered, {7, 599, 601}),
+       {600, 601},
+       {"601", "601"}},
+      {"out of key order",
+       "CREATE TABLE t (id LONG, txt TEXT(20), CONSTRAINT pk PRIMARY KEY (id))",
+       {5, 3, 4, 1, 2, 5, 6},
+       {5},
+       {"6", "6"}},
+      {"counter numbered by the file between given ones",
+       "CREATE TABLE t (id COUNTER, txt TEXT(20), CONSTRAINT pk PRIMARY KEY (id))",
+       {kAuto, kAuto, kAuto, 2, 10, kAuto, 11},
+       {3, 6},
+       {"5", "11"}},
+      {"a unique text key",
+       "CREATE TABLE t (id LONG, txt TEXT(20), CONSTRAINT uq UNIQUE (txt))",
+       with(ordered, {7, 601}),
+       {600},
+       {"601", "601"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = Create("b.mdb", {c.table});
+    auto rs = db->OpenRecordset("t", dbOpenDynaset);
+    std::vector<int> failing;
+    for (std::size_t i = 0; i < c.ids.size(); ++i) {
+      rs->AddNew();
+      if (c.ids[i] != kAuto)
+        rs->Fields().Item("id").SetValue(Value(c.ids[i]));
+      rs->Fields().Item("txt").SetValue(Value("riadok " + std::to_string(c.ids[i])));
+      const long error = ErrorOf([&] { rs->Update(); });
+      if (error != 0) {
+        EXPECT_EQ(error, kJetDuplicateKey) << "row " << i;
+        failing.push_back(static_cast<int>(i));
+      }
+    }
+    EXPECT_EQ(failing, c.failing);
+    // Statements read the waiting rows; another connection sees them once Idle has written them.
+    const std::vector<std::string> stored = {Column(*db, "SELECT Count(*) FROM t")[0],
+                                             Column(*db, "SELECT Max(id) FROM t")[0]};
+    EXPECT_EQ(stored, c.stored);
+    auto other = engine_.OpenDatabase("C:\\b.mdb");
+    EXPECT_EQ(Column(*other, "SELECT Count(*) FROM t"), std::vector<std::string>{"0"});
+    engine_.Idle(dbRefreshCache);
+    EXPECT_EQ(Column(*other, "SELECT Count(*) FROM t"), std::vector<std::string>{c.stored[0]});
+    other->Close();
+    rs->Close();
+    db->Close();
+    root_.Env().DeleteFile("C:\\b.mdb");
+  }
+}
+
+TEST_F(Recordsets, TwoDynasetsOfOneTableTakingTurnsSeeEachOthersRows) {
+  auto db = Numbers(0);
+  auto first = db->OpenRecordset("tbl_Kopia", dbOpenDynaset);
+  auto second = db->OpenRecordset("tbl_Kopia", dbOpenDynaset);
+  const std::vector<std::pair<Recordset*, int>> turns = {
+      {first.get(), 1}, {second.get(), 2}, {first.get(), 2}, {second.get(), 3}, {first.get(), 3}};
+  std::vector<long> errors;
+  for (const auto& [rs, id] : turns) {
+    rs->AddNew();
+    rs->Fields().Item("id").SetValue(Value(id));
+    errors.push_back(ErrorOf([rs = rs] { rs->Update(); }));
+  }
+  EXPECT_EQ(errors, (std::vector<long>{0, 0, kJetDuplicateKey, 0, kJetDuplicateKey}));
+  EXPECT_EQ(Column(*db, "SELECT id FROM tbl_Kopia ORDER BY id"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 TEST_F(Recordsets, EveryTypeRoundTripsThroughTheFile) {
   auto db =
       Create("r.mdb", {"CREATE TABLE t (b BIT, y BYTE, i SHORT, l LONG, c CURRENCY, s SINGLE, d DOUBLE, "

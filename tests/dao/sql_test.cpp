@@ -77,7 +77,8 @@ TEST_F(Sql, StatementsKeepJetRules) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ErrorOf([&] { db->Execute(c.sql, dbFailOnError); }), c.error) << c.sql;
-  EXPECT_NE(MessageOf([&] { db->Execute(cases[3].sql); }).find("'tbl_Skupina'"), std::string::npos);
+  EXPECT_NE(MessageOf([&] { db->Execute(cases[3].sql, dbFailOnError); }).find("'tbl_Skupina'"),
+            std::string::npos);
   EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_Text"), std::vector<std::string>{"3"});
 }
 

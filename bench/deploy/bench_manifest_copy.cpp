@@ -1,0 +1,272 @@
+// The manifest pass over a payload of 2,000 files of about 100 MB in all (Usage:
+// bench_manifest_copy [rounds] [files] [MB]): CopyUpgradeFiles against `cp` copying the same
+// files into the same empty folders, alternating, on the same disk. Prints the median and best
+// wall time of each, their ratio (goal: at most 1.5) and each one's peak memory (ru_maxrss of
+// the child). Exits 1 when the goal is missed or the two copies differ.
+
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "deploy/manifest_copy.h"
+#include "platform/env.h"
+#include "platform/text.h"
+#include "ui/background_window.h"
+#include "ui/shell.h"
+#include "util/upgrade_state.h"
+
+extern char** environ;
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMaxRatio = 1.5;
+constexpr const char* kTarget = "C:\\Halvora\\";
+constexpr const char* kSource = "C:\\Halvora\\Temp\\Upg\\";
+// The payload's folders, as an upgrade's manifest spreads its files.
+const char* const kFolders[] = {
+    "",       "Lib\\",          "LibNet\\", "Reports\\Template\\", "Šablóny\\Faktúry\\", "Data\\Číselníky\\",
+    "Help\\", "Help\\Obrázky\\"};
+
+struct Run {
+  double seconds = 0;
+  long peak_kb = 0;
+};
+
+// A shell for a run without a user: every box is counted (none is expected) and answered OK.
+class CountingShell : public halv::ui::Shell {
+ public:
+  int boxes = 0;
+  halv::ui::Answer MessageBox(const std::string& text, const std::string&, halv::ui::Buttons,
+                              halv::ui::Icon) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ++boxes;
+    return halv::ui::Answer::kOk;
+  }
+  std::string BrowseForFolder(const std::string&) override { return ""; }
+  void DoEvents() override {}
+  [[noreturn]] void RunUntilEnd() override { std::abort(); }
+  void RequestEnd(int) override {}
+  int SetTimer(std::chrono::milliseconds, std::function<void()>) override { return 0; }
+  void KillTimer(int) override {}
+  void Sleep(std::chrono::milliseconds) override {}
+  void Beep() override {}
+  halv::ui::Screen GetScreen() override { return {}; }
+  double TextWidthTwips(const halv::ui::Font&, const std::string& text) override {
+    return 90.0 * static_cast<double>(text.size());
+  }
+  bool CanPaintGradient() override { return false; }
+  void Show(halv::ui::BackgroundWindow&) override {}
+  void Unload(halv::ui::BackgroundWindow&) override {}
+  void ShowModal(halv::ui::SelDirWindow&) override {}
+};
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings)
+    pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Runs a program to its end and measures it; exits the benchmark when it fails.
+Run Spawn(std::vector<std::string> argv) {
+  const std::vector<char*> args = Pointers(argv);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", args[0]);
+    std::exit(2);
+  }
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed (status %d)\n", args[0], status);
+    std::exit(2);
+  }
+  return {seconds, usage.ru_maxrss};
+}
+
+// A child's ru_maxrss counts the memory of the process that started it (Linux keeps the old
+// address space's high-water mark across exec), so the measured programs are started by a
+// fresh, small copy of this program (`--measure PROG ARGS...`), which reports on its stdout.
+Run Measure(const fs::path& self, const std::vector<std::string>& argv, const fs::path& report) {
+  std::vector<std::string> launcher{
+      "/bin/sh", "-c", "exec \"$0\" --measure \"$@\" > \"" + report.string() + "\"", self.string()};
+  launcher.insert(launcher.end(), argv.begin(), argv.end());
+  Spawn(launcher);
+  Run run;
+  std::ifstream(report) >> run.seconds >> run.peak_kb;
+  return run;
+}
+
+std::string HostFolder(const std::string& windows_folder) {
+  std::string host = windows_folder;
+  std::replace(host.begin(), host.end(), '\\', '/');
+  return host;
+}
+
+// The payload: `files` files of `total` bytes in all, most of them small, a few large, spread
+// over the folders; and the manifest that lists each of them for the installation folder.
+void WritePayload(const fs::path& payload, int files, uint64_t total) {
+  std::mt19937 random(2024);
+  std::vector<double> weights;
+  for (int i = 0; i < files; ++i)
+    weights.push_back(i % 400 == 0  ? 300.0
+                      : i % 20 == 0 ? 20.0
+                                    : 1.0 + static_cast<double>(random() % 100) / 50);
+  double sum = 0;
+  for (double w : weights)
+    sum += w;
+  std::string sources, targets;
+  std::string bytes;
+  for (int i = 0; i < files; ++i) {
+    const std::string folder = kFolders[static_cast<std::size_t>(i) % std::size(kFolders)];
+    char name[32];
+    std::snprintf(name, sizeof name, "Súbor_%04d.dat", i + 1);
+    const std::string source = folder + name;
+    fs::create_directories(payload / HostFolder(folder));
+    bytes.resize(
+        static_cast<std::size_t>(weights[static_cast<std::size_t>(i)] / sum * static_cast<double>(total)));
+    for (std::size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+      const uint32_t v = random();
+      bytes.replace(at, 4, reinterpret_cast<const char*>(&v), 4);
+    }
+    std::ofstream(payload / HostFolder(source), std::ios::binary) << bytes;
+    const std::string key = std::to_string(i + 1);
+    sources += key + "=" + source + "\r\n";
+    targets += key + "=%HalvFolder%\r\n";
+  }
+  const std::string manifest = "[UpgGlobal]\r\nFileCount=" + std::to_string(files) + "\r\n[SourceFile]\r\n" +
+                               sources + "[TargetDir]\r\n" + targets;
+  std::ofstream(payload / "Upg.ini", std::ios::binary) << halv::text::EncodeCp1250(manifest);
+}
+
+// A target emptied of everything but the payload folder, with the payload's folders made, as
+// the manifest pass expects them.
+void ResetTarget(const fs::path& target) {
+  fs::create_directories(target);
+  for (const auto& entry : fs::directory_iterator(target)) {
+    if (entry.path().filename() != "Temp")
+      fs::remove_all(entry.path());
+  }
+  for (const char* folder : kFolders)
+    fs::create_directories(target / HostFolder(folder));
+  ::sync();
+}
+
+// The manifest pass as the upgrade runs it, in a namespace rooted at `prefix`.
+int CopyThroughManifest(const fs::path& prefix) {
+  const std::unique_ptr<halv::platform::Env> env = halv::platform::NewHostEnv(prefix);
+  CountingShell shell;
+  halv::ui::BackgroundWindow window;
+  halv::UpgradeState state;
+  state.gsTargetDir = kTarget;
+  state.gsSourceDir = kSource;
+  const bool done = halv::deploy::CopyUpgradeFiles("", "", "", false, state, *env, shell, window);
+  return done && shell.boxes == 0 ? 0 : 1;
+}
+
+// Every file below `folder` with its size, to check that both copied the same.
+std::vector<std::pair<std::string, uintmax_t>> Listing(const fs::path& folder) {
+  std::vector<std::pair<std::string, uintmax_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file())
+      files.emplace_back(entry.path().lexically_relative(folder).string(), entry.file_size());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "--measure") {
+    const Run run = Spawn(std::vector<std::string>(argv + 2, argv + argc));
+    std::printf("%.6f %ld\n", run.seconds, run.peak_kb);
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--copy")
+    return CopyThroughManifest(argv[2]);
+
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int files = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+  const uint64_t megabytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 100;
+
+  std::string templ = (fs::temp_directory_path() / "bench-manifest-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr)
+    return 2;
+  const fs::path work = templ;
+  const fs::path prefix = work / "prefix";
+  const fs::path drive_c = prefix / "drive_c";
+  const fs::path payload = drive_c / "Halvora/Temp/Upg";
+  WritePayload(payload, files, megabytes << 20);
+  const fs::path ours_dir = drive_c / "Halvora";
+  const fs::path cp_dir = work / "cp";
+
+  // cp takes the payload's top-level files and folders, as the manifest lists them.
+  std::vector<std::string> cp_argv{"cp", "-R", "--preserve=mode,timestamps"};
+  for (const auto& entry : fs::directory_iterator(payload)) {
+    if (entry.path().filename() != "Upg.ini")
+      cp_argv.push_back(entry.path().string());
+  }
+  std::sort(cp_argv.begin() + 3, cp_argv.end());
+  cp_argv.push_back(cp_dir.string() + "/");
+
+  const fs::path report = work / "measure.txt";
+  std::vector<double> ours, cp;
+  long ours_peak = 0, cp_peak = 0;
+  for (int round = 0; round < rounds; ++round) {
+    // Alternate who goes first, so neither always meets the disk the other left busy.
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool our_turn = (round + turn) % 2 == 0;
+      ResetTarget(our_turn ? ours_dir : cp_dir);
+      if (our_turn) {
+        const Run r = Measure(self, {self.string(), "--copy", prefix.string()}, report);
+        ours.push_back(r.seconds);
+        ours_peak = std::max(ours_peak, r.peak_kb);
+      } else {
+        const Run r = Measure(self, cp_argv, report);
+        cp.push_back(r.seconds);
+        cp_peak = std::max(cp_peak, r.peak_kb);
+      }
+    }
+  }
+  std::vector<std::pair<std::string, uintmax_t>> ours_files = Listing(ours_dir);
+  std::erase_if(ours_files, [](const auto& f) { return f.first.rfind("Temp/", 0) == 0; });
+  const bool same = ours_files == Listing(cp_dir);
+  const std::size_t copied = ours_files.size();
+  fs::remove_all(work);
+
+  const double ratio = Median(ours) / Median(cp);
+  std::printf("manifest: %d entries, %.1f MB; %zu files copied; %d rounds\n", files,
+              static_cast<double>(megabytes), copied, rounds);
+  std::printf("CopyUpgradeFiles: median %.3f s, best %.3f s, peak memory %.1f MB\n", Median(ours),
+              *std::min_element(ours.begin(), ours.end()), ours_peak / 1024.0);
+  std::printf("cp:               median %.3f s, best %.3f s, peak memory %.1f MB\n", Median(cp),
+              *std::min_element(cp.begin(), cp.end()), cp_peak / 1024.0);
+  std::printf("ratio: %.2f (goal <= %.1f): %s\n", ratio, kMaxRatio, ratio <= kMaxRatio ? "met" : "MISSED");
+  if (!same)
+    std::printf("the two copies differ\n");
+  return ratio <= kMaxRatio && same ? 0 : 1;
+}

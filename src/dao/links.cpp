@@ -1,0 +1,174 @@
+#include "dao/links.h"
+
+#include "dao/catalogue.h"
+#include "dao/connection.h"
+#include "dao/constants.h"
+#include "dao/errors.h"
+#include "dao/statement.h"
+#include "platform/text.h"
+
+namespace halv::dao {
+namespace {
+
+// Jet's MSysObjects types of the two kinds of links.
+constexpr int kLinkedTableType = 6;
+constexpr int kLinkedOdbcType = 4;
+
+// The "key=value" parts of a connect text, separated by ";".
+std::vector<std::string_view> Parts(std::string_view connect) {
+  std::vector<std::string_view> parts;
+  while (!connect.empty()) {
+    const auto semicolon = connect.find(';');
+    parts.push_back(connect.substr(0, semicolon));
+    if (semicolon == std::string_view::npos)
+      break;
+    connect.remove_prefix(semicolon + 1);
+  }
+  return parts;
+}
+
+std::string_view Key(std::string_view part) {
+  return part.substr(0, part.find('='));
+}
+
+LinkInfo Read(Statement& s) {
+  LinkInfo link;
+  link.name = s.Text(0);
+  link.connect = s.Text(1);
+  link.source = s.Text(2);
+  link.attributes = static_cast<uint32_t>(s.Int(3));
+  return link;
+}
+
+}  // namespace
+
+uint32_t LinkAttributes(std::string_view connect) {
+  if (connect.size() >= 5 && text::EqualsNoCase(connect.substr(0, 5), "ODBC;"))
+    return dbAttachedODBC;
+  if (connect.empty() || connect.front() != ';')
+    return 0;
+  return LinkedPath(connect).empty() ? 0u : static_cast<uint32_t>(dbAttachedTable);
+}
+
+std::string LinkedPath(std::string_view connect) {
+  for (std::string_view part : Parts(connect)) {
+    if (text::EqualsNoCase(Key(part), "DATABASE") && part.size() > 9)
+      return std::string(part.substr(9));
+  }
+  return {};
+}
+
+std::string SafeConnect(std::string_view connect) {
+  std::string out;
+  bool first = true;
+  for (std::string_view part : Parts(connect)) {
+    const std::string_view key = Key(part);
+    if (text::EqualsNoCase(key, "PWD") || text::EqualsNoCase(key, "PASSWORD"))
+      continue;
+    if (!first)
+      out += ';';
+    out += part;
+    first = false;
+  }
+  return out;
+}
+
+std::vector<LinkInfo> ListLinks(Connection& c) {
+  std::vector<LinkInfo> links;
+  Statement s(c, "SELECT Name, Connect, ForeignName, Flags FROM MSysObjects WHERE Type IN (?, ?)");
+  s.Bind(1, Value(int32_t{kLinkedTableType}));
+  s.Bind(2, Value(int32_t{kLinkedOdbcType}));
+  while (s.Step())
+    links.push_back(Read(s));
+  return links;
+}
+
+std::optional<LinkInfo> FindLink(Connection& c, std::string_view name) {
+  // The catalogue's names compare as Jet compares them, letter case aside.
+  Statement s(c,
+              "SELECT Name, Connect, ForeignName, Flags FROM MSysObjects WHERE Type IN (?, ?) AND Name = ?");
+  s.Bind(1, Value(int32_t{kLinkedTableType}));
+  s.Bind(2, Value(int32_t{kLinkedOdbcType}));
+  s.Bind(3, Value(std::string(name)));
+  if (!s.Step())
+    return std::nullopt;
+  return Read(s);
+}
+
+void AddLink(Connection& c, LinkInfo link) {
+  link.attributes = LinkAttributes(link.connect);
+  if (link.attributes == 0)
+    throw InvalidConnect(link.name, SafeConnect(link.connect));
+  if (link.source.empty())
+    link.source = link.name;
+  Statement s(c, "INSERT INTO MSysObjects (Name, Type, Flags, Connect, ForeignName) VALUES (?, ?, ?, ?, ?)");
+  s.Bind(1, Value(link.name));
+  s.Bind(2, Value(int32_t{link.attributes == dbAttachedODBC ? kLinkedOdbcType : kLinkedTableType}));
+  s.Bind(3, Value(static_cast<int32_t>(link.attributes)));
+  s.Bind(4, Value(link.connect));
+  s.Bind(5, Value(link.source));
+  s.Step();
+  c.SchemaChanged();
+}
+
+void RemoveLink(Connection& c, const LinkInfo& link) {
+  Statement s(c, "DELETE FROM MSysObjects WHERE Type IN (?, ?) AND Name = ?");
+  s.Bind(1, Value(int32_t{kLinkedTableType}));
+  s.Bind(2, Value(int32_t{kLinkedOdbcType}));
+  s.Bind(3, Value(link.name));
+  s.Step();
+  c.SchemaChanged();
+  if (link.attributes == dbAttachedTable) {
+    const std::string path = LinkedPath(link.connect);
+    bool needed = false;
+    for (const LinkInfo& other : ListLinks(c))
+      needed = needed ||
+               (other.attributes == dbAttachedTable && text::EqualsNoCase(LinkedPath(other.connect), path));
+    if (!needed)
+      c.Detach(path);
+  }
+}
+
+LinkTarget ResolveLink(Connection& c, const LinkInfo& link) {
+  if (link.attributes == dbAttachedODBC)
+    throw LinkedOdbc(link.name, SafeConnect(link.connect));
+  const std::string path = LinkedPath(link.connect);
+  LinkTarget target;
+  try {
+    target.schema = c.Attach(path);
+  } catch (const Error& e) {
+    if (e.Number() == kJetFileNotFound)
+      throw LinkedFileNotFound(link.name, path);
+    throw;
+  }
+  const auto table = FindTable(c, link.source, target.schema);
+  if (!table)
+    throw LinkedTableNotFound(link.name, link.source, path);
+  target.table = *table;
+  return target;
+}
+
+std::optional<std::string> LinkResolver::Linked(std::string_view name) {
+  const auto link = FindLink(c_, name);
+  if (!link)
+    return std::nullopt;
+  const LinkTarget target = ResolveLink(c_, *link);
+  return QualifiedName(target.table, target.schema);
+}
+
+std::optional<std::vector<std::string>> LinkResolver::Columns(std::string_view name) {
+  LinkTarget target{"main", {}};
+  if (const auto table = FindTable(c_, name)) {
+    target.table = *table;
+  } else if (const auto link = FindLink(c_, name)) {
+    target = ResolveLink(c_, *link);
+  } else {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  for (const ColumnInfo& column : ListColumns(c_, target.table, target.schema))
+    names.push_back(column.name);
+  return names;
+}
+
+}  // namespace halv::dao

@@ -1,0 +1,62 @@
+#pragma once
+
+// Linked tables: rows of the file's MSysObjects that name a table of another database file
+// (connect text ";DATABASE=<Windows path>") or of an ODBC source ("ODBC;..."). A link to a file
+// is read and written through SQLite's ATTACH under a schema name of the connection; an ODBC link
+// is kept in the catalogue but refused when used. Internal to the engine.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dao/dml.h"
+
+namespace halv::dao {
+
+class Connection;
+
+struct LinkInfo {
+  std::string name;     // the local name
+  std::string connect;  // as given
+  std::string source;   // the table's name in the other database
+  uint32_t attributes = 0;
+};
+
+// Where a linked table's rows are: the schema its file is attached under, the table's name there.
+struct LinkTarget {
+  std::string schema;
+  std::string table;
+};
+
+// The links in no particular order.
+std::vector<LinkInfo> ListLinks(Connection& c);
+// The link of that name (letter case aside), or nothing.
+std::optional<LinkInfo> FindLink(Connection& c, std::string_view name);
+// Stores a new link; throws for a connect text that links neither a database nor ODBC.
+void AddLink(Connection& c, LinkInfo link);
+void RemoveLink(Connection& c, const LinkInfo& link);
+// Attaches the link's file; throws an error naming the link and the file or the table that is
+// missing, and refuses ODBC links.
+LinkTarget ResolveLink(Connection& c, const LinkInfo& link);
+
+// The tables of a connection as the translation of statements asks for them.
+class LinkResolver final : public TableResolver {
+ public:
+  explicit LinkResolver(Connection& c) : c_(c) {}
+  std::optional<std::string> Linked(std::string_view name) override;
+  std::optional<std::vector<std::string>> Columns(std::string_view name) override;
+
+ private:
+  Connection& c_;
+};
+
+// The TableDef attributes of a connect text: dbAttachedTable, dbAttachedODBC or 0 for neither.
+uint32_t LinkAttributes(std::string_view connect);
+// The database path of a ";DATABASE=" connect text ("" when it has none).
+std::string LinkedPath(std::string_view connect);
+// The connect text with its password (PWD=, PASSWORD=) left out, for messages and logs.
+std::string SafeConnect(std::string_view connect);
+
+}  // namespace halv::dao

@@ -1,0 +1,235 @@
+#include "deploy/manifest_copy.h"
+
+#include <charconv>
+#include <vector>
+
+#include "deploy/ignore_errors.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "ui/progress_bar.h"
+#include "util/ini.h"
+#include "util/like.h"
+#include "util/log.h"
+#include "util/strings.h"
+
+namespace halv::deploy {
+namespace {
+
+constexpr const char* kManifest = "Upg.ini";
+constexpr const char* kFailedCopy = "Chyba pri kopírovaní súboru: ";
+constexpr const char* kRepeat = "\r\n\r\nUpgrade bol neúspešný a treba ho zopakovať.";
+
+// One file to copy: the source name is appended to the pass's source folder and, after a
+// backslash, to the target folder.
+struct Entry {
+  std::string source_name;
+  std::string target_folder;
+  bool keep_existing = false;
+};
+
+// A pass as the copy loop needs it, once its entries are gathered.
+struct Pass {
+  std::string source_folder;
+  std::string folder_part;  // in the caption before each name
+  std::vector<Entry> entries;
+};
+
+// The manifest's entry count as the language converts it to a 16-bit integer: blanks around
+// the digits and a sign are allowed; anything else, or a number out of range, counts as 0.
+int EntryCount(const std::string& value) {
+  const std::size_t first = value.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return 0;
+  std::string_view digits(value);
+  digits = digits.substr(first, value.find_last_not_of(' ') + 1 - first);
+  if (digits.front() == '+')
+    digits.remove_prefix(1);
+  int count = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  if (error != std::errc() || end != digits.data() + digits.size() || count < -32768 || count > 32767)
+    return 0;
+  return count;
+}
+
+// The matching normal files of a folder, by name; errors leave out what they hit.
+std::vector<std::string> MatchingFiles(platform::Env& env, const std::string& folder_path,
+                                       const std::string& pattern) {
+  std::vector<std::string> names;
+  const std::string folder = util::StripBackslash(folder_path);
+  if (folder.empty() || !(env.FileExists(folder) || env.FolderExists(folder)))
+    return names;
+  for (const std::string& name : env.ListFiles(folder, "*.*")) {
+    IgnoreErrors([&] {
+      if (util::Like(name, pattern))
+        names.push_back(name);
+    });
+  }
+  return names;
+}
+
+std::vector<Entry> ManifestEntries(const UpgradeState& state, platform::Env& env) {
+  const std::string manifest = state.gsSourceDir + kManifest;
+  std::vector<Entry> entries;
+  int count = 0;
+  IgnoreErrors([&] { count = EntryCount(util::ReadIniValue(env, "UpgGlobal", "FileCount", "0", manifest)); });
+  for (int n = 1; n <= count; ++n) {
+    const std::string key = std::to_string(n);
+    Entry entry;
+    IgnoreErrors([&] {
+      entry.source_name = util::ReadIniValue(env, "SourceFile", key, "", manifest);
+      if (!entry.source_name.empty() && entry.source_name.back() == '\\') {
+        entry.source_name.pop_back();
+        entry.keep_existing = true;
+      }
+      const std::string target = util::ReadIniValue(env, "TargetDir", key, "", manifest);
+      entry.target_folder = util::ReplaceText(util::ReplaceText(target, "%HalvFolder%", state.gsTargetDir),
+                                              "%SystemFolder%", GetSystemFolder(env));
+    });
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+// The entries of a listing pass: the names of `source_folder` that match `pattern`, less those
+// of the keep list that the target folder already holds.
+std::vector<Entry> ListedEntries(platform::Env& env, const std::string& source_folder,
+                                 const std::string& pattern, const std::string& keep_list,
+                                 const std::string& target_folder) {
+  std::vector<Entry> entries;
+  for (const std::string& name : MatchingFiles(env, source_folder, "*.*")) {
+    IgnoreErrors([&] {
+      if (!util::Like(name, pattern))
+        return;
+      // Every name of the list stands between the ";" put in front and the ";" after it.
+      if (!keep_list.empty() && util::Like(";" + keep_list, "*;" + name + ";*") &&
+          env.FileExists(target_folder + name)) {
+        return;
+      }
+      entries.push_back({name, target_folder, false});
+    });
+  }
+  return entries;
+}
+
+// The mode's text after "DIR=", counted in characters.
+std::string AfterDirSwitch(const std::string& mode) {
+  const std::u32string chars = text::ToUtf32(mode);
+  return text::ToUtf8(chars.substr(4));
+}
+
+void CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& shell,
+                 ui::BackgroundWindow& window) {
+  const auto report = [&](const Error& e) {
+    if (!quiet) {
+      shell.MessageBox(kFailedCopy + e.Description() + kRepeat, ui::kProgramTitle, ui::Buttons::kOkOnly,
+                       ui::Icon::kCritical);
+    }
+  };
+  const auto statement = [&](auto&& fn) { util::ResumeNext(report, fn); };
+  const auto progress = [&](int percent) {
+    statement([&] {
+      ui::DrawProgressBar(percent, window.prgPart, &window.lblStep1, &window.lblStep2, kCopyProgressText,
+                          shell.GetScreen().twips_per_pixel_x, shell);
+    });
+    statement([&] { shell.DoEvents(); });
+  };
+
+  const int count = static_cast<int>(pass.entries.size());
+  progress(0);
+  for (int n = 1; n <= count; ++n) {
+    const Entry& entry = pass.entries[static_cast<std::size_t>(n - 1)];
+    statement([&] {
+      window.fraStep.caption = "Kopírujem " + pass.folder_part + entry.source_name + "  (" +
+                               std::to_string(n) + " / " + std::to_string(count) + ")";
+    });
+    statement([&] { shell.DoEvents(); });
+    const std::string target = util::EnsureBackslash(entry.target_folder) + entry.source_name;
+    statement([&] {
+      // Without a folder the target would be the root of the current drive.
+      if (entry.target_folder.empty()) {
+        throw Error(kErrBadFileName, "Súbor " + entry.source_name + " (položka " + std::to_string(n) + " v " +
+                                         kManifest + ") nemá cieľový priečinok.");
+      }
+      if (entry.keep_existing && env.FileExists(target))
+        return;
+      env.CopyFile(pass.source_folder + entry.source_name, target, false);
+    });
+    progress(ui::CalcPercent(n, count));
+  }
+  progress(100);
+}
+
+}  // namespace
+
+bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const std::string& keep_list,
+                      bool quiet, const UpgradeState& state, platform::Env& env, ui::Shell& shell,
+                      ui::BackgroundWindow& window) {
+  IgnoreErrors([&] { env.CreateFolder(util::EnsureBackslash(state.gsTargetDir) + "Udzs"); });
+
+  Pass pass;
+  const std::string upper = text::ToUpper(mode);
+  if (upper.empty()) {
+    pass.source_folder = state.gsSourceDir;
+    pass.entries = ManifestEntries(state, env);
+  } else if (upper == "RT") {
+    pass.source_folder = util::EnsureBackslash(state.gsSourceDir) + "Templates\\Reports\\";
+    pass.folder_part = "Reports\\Template\\";
+    pass.entries =
+        ListedEntries(env, pass.source_folder, "*.*", keep_list, state.gsTargetDir + pass.folder_part);
+  } else if (util::Like(upper, "DIR=?*")) {
+    pass.folder_part = util::EnsureBackslash(AfterDirSwitch(mode));
+    pass.source_folder = util::EnsureBackslash(state.gsSourceDir) + pass.folder_part;
+    if (!EnsureFolderPath(env, state.gsTargetDir, pass.folder_part))
+      return false;
+    pass.entries = ListedEntries(env, pass.source_folder, pattern.empty() ? "*.*" : pattern, keep_list,
+                                 state.gsTargetDir + pass.folder_part);
+  }
+  if (pass.entries.empty())
+    return true;
+
+  IgnoreErrors([&] { env.CreateFolder(state.gsTargetDir + pass.folder_part); });
+  CopyEntries(pass, quiet, env, shell, window);
+  return true;
+}
+
+std::string ListFolderFiles(platform::Env& env, const std::string& folder, const std::string& pattern,
+                            const std::string& separator, bool names_only) {
+  std::string result;
+  IgnoreErrors([&] {
+    const std::string prefix = names_only ? "" : util::StripBackslash(folder) + "\\";
+    for (const std::string& name : MatchingFiles(env, folder, pattern)) {
+      if (!result.empty())
+        result += separator;
+      result += prefix + name;
+    }
+  });
+  return result;
+}
+
+bool EnsureFolderPath(platform::Env& env, const std::string& base, const std::string& relative) {
+  if (!base.empty()) {
+    const std::string stripped = util::StripBackslash(base);
+    if (!env.FolderExists(stripped) && !env.FileExists(stripped))
+      return false;
+  }
+  return util::ResumeNext(
+      [&](const Error& e) { util::WriteLog(env, "modFile.EnsureFolderPath: " + e.Description()); },
+      [&] {
+        std::string path = base;
+        std::string rest = relative;
+        while (!rest.empty()) {
+          const std::string piece = util::GetToken(rest, "\\");
+          if (piece.empty())
+            continue;
+          path = util::EnsureBackslash(path) + piece;
+          if (!env.FolderExists(path) && !env.FileExists(path))
+            env.CreateFolder(path);
+        }
+      });
+}
+
+std::string GetSystemFolder(platform::Env& env) {
+  return util::EnsureBackslash(env.SystemFolder());
+}
+
+}  // namespace halv::deploy

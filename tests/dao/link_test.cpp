@@ -1,0 +1,145 @@
+// Linked tables: stored in the catalogue, read and written through the file they lead to, and
+// clear errors when that file or table is missing or the link is an ODBC one.
+
+#include <gtest/gtest.h>
+
+#include "dao/errors.h"
+#include "dao_fixture.h"
+
+namespace halv::dao::testing {
+namespace {
+
+class Links : public DaoTest {
+ protected:
+  // The target of the links: C:\Data\ciel.mdb with a calendar of three rows.
+  void CreateTarget() {
+    root_.Put("drive_c/Data/.keep", "");
+    auto target = engine_.CreateDatabase("C:\\Data\\ciel.mdb", dbLangCzech);
+    target->Execute(
+        "CREATE TABLE tbl_Kalendar (id LONG, txt TEXT(30) NOT NULL, bol_readonly BIT, "
+        "CONSTRAINT PrimaryKey PRIMARY KEY (id))");
+    target->Execute("INSERT INTO tbl_Kalendar VALUES (1, \"Nový rok\", True)");
+    target->Execute("INSERT INTO tbl_Kalendar VALUES (2, \"Sviatok práce\", True)");
+    target->Execute("INSERT INTO tbl_Kalendar VALUES (50, \"Moja udalosť\", False)");
+  }
+
+  static void Link(Database& db, const std::string& name, const std::string& connect,
+                   const std::string& source) {
+    auto td = db.CreateTableDef(name);
+    td->SetConnect(connect);
+    td->SetSourceTableName(source);
+    db.TableDefs().Append(std::move(td));
+    db.TableDefs().Refresh();
+  }
+};
+
+TEST_F(Links, ALinkPersistsAndReadsAndWritesTheTableItLeadsTo) {
+  CreateTarget();
+  {
+    auto db =
+        Create("sablona.mdb", {"CREATE TABLE upg_tbl_Kalendar (id LONG, txt TEXT(30), bol_readonly BIT)",
+                               "INSERT INTO upg_tbl_Kalendar VALUES (3, \"Traja králi\", True)"});
+    Link(*db, "tbl_kalendar", ";DATABASE=C:\\DATA\\CIEL.MDB", "TBL_KALENDAR");
+    TableDef& link = db->TableDefs().Item("TBL_Kalendar");
+    EXPECT_EQ(link.Attributes(), dbAttachedTable);
+    EXPECT_EQ(link.Connect(), ";DATABASE=C:\\DATA\\CIEL.MDB");
+    EXPECT_EQ(link.SourceTableName(), "TBL_KALENDAR");
+    std::vector<std::string> names;
+    for (const auto& f : link.Fields())
+      names.push_back(f->Name() + ":" + std::to_string(f->Type()));
+    EXPECT_EQ(names, (std::vector<std::string>{"id:4", "txt:10", "bol_readonly:1"}));
+    ASSERT_EQ(link.Indexes().Count(), 1);
+    EXPECT_TRUE(link.Indexes().Item(0).Primary());
+    EXPECT_EQ(link.Indexes().Item(0).Fields(), "+id");
+    // Catalogue order takes the link among the tables by name.
+    std::vector<std::string> order;
+    for (int i = 0; i < db->TableDefs().Count(); ++i)
+      order.push_back(db->TableDefs().Item(i).Name());
+    EXPECT_EQ(order, (std::vector<std::string>{"MSysObjects", "MSysProperties", "tbl_kalendar",
+                                               "upg_tbl_Kalendar"}));
+
+    db->Execute("DELETE FROM tbl_Kalendar WHERE bol_readonly = True");
+    EXPECT_EQ(db->RecordsAffected(), 2);
+    db->Execute("INSERT INTO tbl_Kalendar SELECT upg_tbl_Kalendar.* FROM upg_tbl_Kalendar");
+    auto rs = db->OpenRecordset("tbl_Kalendar", dbOpenDynaset);
+    rs->AddNew();
+    rs->Fields().Item("id").SetValue(Value(4));
+    rs->Fields().Item("txt").SetValue(Value("Veľká noc"));
+    rs->Update();
+    rs->AddNew();
+    rs->Fields().Item("id").SetValue(Value(50));
+    rs->Fields().Item("txt").SetValue(Value("kolízia"));
+    EXPECT_EQ(ErrorOf([&] { rs->Update(); }), kJetDuplicateKey);
+    rs->Close();
+    EXPECT_EQ(Column(*db, "SELECT k.txt FROM tbl_Kalendar k ORDER BY k.id"),
+              (std::vector<std::string>{"Traja králi", "Veľká noc", "Moja udalosť"}));
+  }
+  // The link survives closing; deleting it leaves the table and lets go of its file.
+  auto db = engine_.OpenDatabase("C:\\sablona.mdb");
+  EXPECT_EQ(db->TableDefs().Item("tbl_kalendar").Attributes(), dbAttachedTable);
+  EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_kalendar"), std::vector<std::string>{"3"});
+  db->TableDefs().Delete("TBL_KALENDAR");
+  db->TableDefs().Refresh();
+  EXPECT_EQ(ErrorOf([&] { db->TableDefs().Item("tbl_kalendar"); }), kJetItemNotFound);
+  engine_.CompactDatabase("C:\\Data\\ciel.mdb", "C:\\Data\\kopia.mdb");
+  auto target = engine_.OpenDatabase("C:\\Data\\ciel.mdb");
+  EXPECT_EQ(Column(*target, "SELECT Count(*) FROM tbl_Kalendar"), std::vector<std::string>{"3"});
+}
+
+TEST_F(Links, ABrokenLinkFailsWhenUsedNamingWhatIsMissing) {
+  CreateTarget();
+  auto db = Create("sablona.mdb");
+  struct Case {
+    std::string name, connect, source;
+    long error;
+    std::vector<std::string> named;  // in the description
+    std::string hidden;              // never in it
+  };
+  const std::vector<Case> cases = {
+      {"tbl_a",
+       ";DATABASE=C:\\Data\\chyba.mdb",
+       "tbl_Kalendar",
+       kJetFileNotFound,
+       {"tbl_a", "C:\\Data\\chyba.mdb"},
+       ""},
+      {"tbl_b",
+       ";DATABASE=C:\\Data\\ciel.mdb",
+       "tbl_Nie",
+       kJetTableNotFound,
+       {"tbl_b", "tbl_Nie", "C:\\Data\\ciel.mdb"},
+       ""},
+      {"tbl_c",
+       "ODBC;DSN=Halvora;UID=lekar;PWD=tajne123;DATABASE=halv",
+       "tbl_Kalendar",
+       kJetNotSupported,
+       {"tbl_c", "DSN=Halvora"},
+       "tajne123"},
+  };
+  for (const Case& c : cases)
+    Link(*db, c.name, c.connect, c.source);
+  EXPECT_EQ(db->TableDefs().Item("tbl_c").Attributes(), dbAttachedODBC);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::function<void()>> uses = {
+        [&] { db->TableDefs().Item(c.name).Fields(); },
+        [&] { db->OpenRecordset(c.name, dbOpenSnapshot); },
+        [&] { db->OpenRecordset("SELECT * FROM " + c.name, dbOpenSnapshot); },
+        [&] { db->Execute("DELETE * FROM " + c.name); },
+    };
+    for (const auto& use : uses) {
+      EXPECT_EQ(ErrorOf(use), c.error);
+      const std::string message = MessageOf(use);
+      for (const std::string& part : c.named)
+        EXPECT_NE(message.find(part), std::string::npos) << message;
+      if (!c.hidden.empty()) {
+        EXPECT_EQ(message.find(c.hidden), std::string::npos) << message;
+      }
+    }
+  }
+  // Appending a link to a file that is not there is no error: only the use is.
+  db->TableDefs().Delete("tbl_a");
+  EXPECT_EQ(db->TableDefs().Count(), 4);
+}
+
+}  // namespace
+}  // namespace halv::dao::testing

@@ -1,0 +1,242 @@
+// The auxiliary copies and clean-ups around the manifest copy: the communicator files, the old
+// libraries, the payload's HalvDir tree, the copy of the upgrade program in Data\Upg.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "deploy/communicator.h"
+#include "deploy/deploy_fixture.h"
+#include "deploy/halv_dir.h"
+#include "deploy/libraries.h"
+#include "deploy/upgrader_copy.h"
+#include "platform/error.h"
+
+namespace halv::deploy {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// The upgrade program runs from a folder of the test's choosing.
+class OwnFolderEnv : public platform::EnvWrapper {
+ public:
+  OwnFolderEnv(platform::Env& target, std::string own) : EnvWrapper(target), own_(std::move(own)) {}
+  std::string OwnFolder() override { return own_; }
+
+ private:
+  std::string own_;
+};
+
+class MaintenanceTest : public DeployTest {
+ protected:
+  // Puts files below drive C; a name ending in "/" is a folder.
+  void PutAll(const std::string& below_c, const Files& files) {
+    for (const auto& [name, bytes] : files) {
+      if (name.back() == '/')
+        MakeFolder(below_c + name);
+      else
+        Put(below_c + name, bytes);
+    }
+  }
+  Files Installation() const {
+    Files files = Tree(kInstall);
+    std::erase_if(files, [](const auto& item) { return item.first.rfind("Temp/", 0) == 0; });
+    return files;
+  }
+  // Runs `fn` and gives the description of what it raised, "" when nothing.
+  template <typename Fn>
+  static std::string Failure(Fn&& fn) {
+    try {
+      fn();
+    } catch (const Error& e) {
+      return e.Description();
+    }
+    return "";
+  }
+};
+
+TEST_F(MaintenanceTest, CommunicatorFilesSurviveTheLibraryRefresh) {
+  struct Case {
+    const char* label;
+    Files installation_before;
+    Files installation_after;
+  } cases[] = {
+      {"saved before, restored after",
+       {{"Lib/Communicator.mdb", "moje správy"},
+        {"Lib/KvCommunicatorLib.ini", "moje nastavenia"},
+        {"Lib/Stará.dll", "stará"}},
+       {{"Lib/", ""},
+        {"Lib/Communicator.mdb", "moje správy"},
+        {"Lib/KvCommunicatorLib.ini", "moje nastavenia"},
+        {"Lib/Nová.dll", "nová"},
+        {"Halvora.exe", "nový"}}},
+      {"an installation without them gets the payload's",
+       {{"Lib/Stará.dll", "stará"}},
+       {{"Lib/", ""},
+        {"Lib/Communicator.mdb", "prázdna"},
+        {"Lib/Nová.dll", "nová"},
+        {"Halvora.exe", "nový"}}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    PutAll(kInstall, c.installation_before);
+    PutAll(kPayload, {{"HalvDir/Lib/Communicator.mdb", "prázdna"},
+                      {"HalvDir/Lib/Nová.dll", "nová"},
+                      {"HalvDir/Halvora.exe", "nový"}});
+    // The driver's order.
+    SaveCommunicatorFiles(state, root.Env());
+    DeleteOldLibs(state, root.Env());
+    EXPECT_EQ(Failure([&] { CopyHalvDir(state, root.Env()); }), "") << c.label;
+    RestoreCommunicatorFiles(state, root.Env());
+    EXPECT_EQ(Installation(), c.installation_after) << c.label;
+  }
+}
+
+TEST_F(MaintenanceTest, DeleteOldLibsEmptiesLibAndLibNetAndTakesTheDlls) {
+  struct Case {
+    const char* label;
+    Files before;
+    std::vector<std::string> read_only;
+    Files after;
+  } cases[] = {
+      {"everything deletable",
+       {{"Lib/a.dll", "a"},
+        {"Lib/b.ocx", "b"},
+        {"Lib/Sub/c.dll", "c"},
+        {"Lib/Sub/Hlbšie/d.txt", "d"},
+        {"Lib/Prázdny/", ""},
+        {"LibNet/n.dll", "n"},
+        {"LibNet/Net/x.cfg", "x"},
+        {"Halvora.exe", "program"},
+        {"HalvLib.dll", "h"},
+        {"ZLIB.DLL", "z"},
+        {"Data/Halvora.mdb", "dáta"},
+        {"Data/x.dll", "x"}},
+       {},
+       {{"Data/", ""},
+        {"Data/Halvora.mdb", "dáta"},
+        {"Data/x.dll", "x"},
+        {"Halvora.exe", "program"},
+        {"Lib/", ""},
+        {"LibNet/", ""}}},
+      {"read-only files stay",
+       {{"Lib/Sub/c.dll", "c"}, {"Lib/Chránená.dll", "r"}, {"Chránená.dll", "r"}},
+       {"Lib/Chránená.dll", "Chránená.dll"},
+       {{"Chránená.dll", "r"}, {"Lib/", ""}, {"Lib/Chránená.dll", "r"}}},
+      {"no Lib, no LibNet, no DLL", {{"Halvora.exe", "program"}}, {}, {{"Halvora.exe", "program"}}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    PutAll(kInstall, c.before);
+    for (const std::string& name : c.read_only)
+      MakeReadOnly(kInstall + name);
+    DeleteOldLibs(state, root.Env());
+    EXPECT_EQ(Installation(), c.after) << c.label;
+  }
+}
+
+TEST_F(MaintenanceTest, CopyHalvDirCopiesFoldersThenFilesAndStopsAtTheFirstFailure) {
+  struct Case {
+    const char* label;
+    Files payload;  // below HalvDir
+    Files before;   // the installation
+    std::vector<std::string> read_only;
+    std::string failure;
+    Files after;
+  } cases[] = {
+      {"folders merged, files replaced",
+       {{"Halvora.exe", "nový"},
+        {"Reports/Template/PD.rtf", "nový"},
+        {"Lib/Nová.dll", "nová"},
+        {"Prázdny/", ""}},
+       {{"Halvora.exe", "starý"}, {"Reports/Template/PD.rtf", "starý"}, {"Reports/Vlastná.rtf", "moja"}},
+       {},
+       "",
+       {{"Halvora.exe", "nový"},
+        {"Lib/", ""},
+        {"Lib/Nová.dll", "nová"},
+        {"Prázdny/", ""},
+        {"Reports/", ""},
+        {"Reports/Template/", ""},
+        {"Reports/Template/PD.rtf", "nový"},
+        {"Reports/Vlastná.rtf", "moja"}}},
+      {"files but no subfolders: nothing is copied",
+       {{"Halvora.exe", "nový"}},
+       {{"Halvora.exe", "starý"}},
+       {},
+       "Žiadny priečinok nezodpovedá C:\\KORVEN\\Halvora\\Temp\\Upg\\HalvDir\\*.",
+       {{"Halvora.exe", "starý"}}},
+      {"no HalvDir at all",
+       {},
+       {},
+       {},
+       "Žiadny priečinok nezodpovedá C:\\KORVEN\\Halvora\\Temp\\Upg\\HalvDir\\*.",
+       {}},
+      {"a read-only target stops the files",
+       {{"Halvora.exe", "nový"}, {"Lib/Nová.dll", "nová"}},
+       {{"Halvora.exe", "starý"}},
+       {"Halvora.exe"},
+       "Prístup k C:\\KORVEN\\Halvora\\Halvora.exe bol odmietnutý.",
+       {{"Halvora.exe", "starý"}, {"Lib/", ""}, {"Lib/Nová.dll", "nová"}}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    if (!c.payload.empty())
+      PutAll(std::string(kPayload) + "HalvDir/", c.payload);
+    PutAll(kInstall, c.before);
+    for (const std::string& name : c.read_only)
+      MakeReadOnly(kInstall + name);
+    EXPECT_EQ(Failure([&] { CopyHalvDir(state, root.Env()); }), c.failure) << c.label;
+    EXPECT_EQ(Installation(), c.after) << c.label;
+  }
+}
+
+TEST_F(MaintenanceTest, CopyUpgraderToDataKeepsTheProgramAndItsPayloadForModesAAndF) {
+  const Files full = {{"HalvUpgr.exe", "program"}, {"Upg.exe", "starý program"}, {"HalvXUpg.exe", "balík"}};
+  const Files copied = {{"HalvXUpg.exe", "balík"}, {"Upg.exe", "program"}};
+  constexpr const char* kProgramFolder = "C:\\Program Files\\Halv Upgrade";
+  constexpr const char* kProgramHost = "Program Files/Halv Upgrade/";
+  struct Case {
+    const char* label;
+    std::string mode;
+    std::string own;       // the upgrade program's folder
+    std::string own_host;  // the same below drive C
+    Files own_files;
+    Files data_upg;  // Data\Upg afterwards
+    bool made = true;
+  } cases[] = {
+      {"mode A", "A", kProgramFolder, kProgramHost, full, copied},
+      {"mode F, the program under its short name",
+       "F",
+       kProgramFolder,
+       kProgramHost,
+       {{"Upg.exe", "starý program"}, {"HalvXUpg.exe", "balík"}},
+       {{"HalvXUpg.exe", "balík"}, {"Upg.exe", "starý program"}}},
+      {"modes D and A", "DA", kProgramFolder, kProgramHost, full, copied},
+      {"mode D only", "D", kProgramFolder, kProgramHost, full, {}, false},
+      {"started from Data\\Upg itself", "A", "C:\\korven\\HALVORA\\data\\Upg", "KORVEN/Halvora/Data/Upg/",
+       full, full},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    MakeFolder("KORVEN/Halvora/Data");
+    PutAll(c.own_host, c.own_files);
+    MakeReadOnly(c.own_host + "HalvXUpg.exe");
+    OwnFolderEnv env(root.Env(), c.own);
+    state.gsRunMode = c.mode;
+    CopyUpgraderToData(std::string(kTarget) + "Data\\Upg\\", state, env);
+    EXPECT_EQ(std::filesystem::is_directory(C("KORVEN/Halvora/Data/Upg")), c.made) << c.label;
+    EXPECT_EQ(Tree("KORVEN/Halvora/Data/Upg"), c.data_upg) << c.label;
+    if (c.data_upg == copied) {
+      EXPECT_FALSE(IsReadOnly("KORVEN/Halvora/Data/Upg/HalvXUpg.exe")) << c.label << ": archive only";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halv::deploy
