@@ -85,8 +85,20 @@ void frmBackground::Run(UpgradeSteps& steps) {
   });
 
   std::unique_ptr<Upgrader> upgrader;
+  std::string no_upgrader;
+  util::ResumeNext([&](const Error& e) { no_upgrader = e.Description(); },
+                   [&] { upgrader = steps.NewUpgrader(); });
+  if (!upgrader) {
+    // Without the upgrader no database can be upgraded: that is a failed run, never a success
+    // with old structures stamped as new.
+    util::WriteLog(env_, no_upgrader);
+    Statement([&] {
+      window.rtbInfo.SetText("Pri upgrade sa vyskytli tieto chyby:\r\n" + no_upgrader + "\r\n");
+      shell_.DoEvents();
+    });
+    return;
+  }
   Statement([&] {
-    upgrader = steps.NewUpgrader();
     upgrader->ProgBar = &window.prgPart;
     upgrader->InfoLabel1 = &window.lblStep1;
     upgrader->InfoLabel2 = &window.lblStep2;

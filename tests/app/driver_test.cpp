@@ -185,6 +185,26 @@ TEST(DriverTest, FailingStatementIsLoggedAndTheRunGoesOn) {
   }
 }
 
+TEST(DriverTest, WithoutTheUpgraderTheRunFailsBeforeAnyStampOrSuccess) {
+  for (bool raises : {true, false}) {
+    Harness h;
+    if (raises) {
+      h.script.failing_call = "NewUpgrader";
+    } else {
+      h.script.no_upgrader = true;
+    }
+    bool summary_seen = false;
+    h.shell.on_idle = [&] {
+      summary_seen = h.shell.shown->rtbInfo.Text().rfind("Pri upgrade sa vyskytli tieto chyby:", 0) == 0;
+      h.shell.shown->KeyDown(ui::kKeyEscape, 0);
+    };
+    EXPECT_EQ(h.Run(), util::kExitFailed);
+    EXPECT_EQ(h.script.calls, kDeployment);
+    EXPECT_TRUE(summary_seen);
+    EXPECT_EQ(h.Ini().find("ImportChecked"), std::string::npos);
+  }
+}
+
 TEST(DriverTest, NewsOfThePayloadFillsThePanel) {
   Harness h;
   h.root.Put("drive_c/KORVEN/Halvora/Temp/Upg/Novinky.rtf",

@@ -24,6 +24,7 @@ struct StepsScript {
   // Answers of clsUpg.DoUpgrade by (file, step); missing ones are true.
   std::map<std::pair<std::string, int>, bool> answers;
   std::string error_log = "Upgrade databázy: chyba\r\n";
+  bool no_upgrader = false;  // NewUpgrader gives nothing (its failing_call raises instead)
 
   // --- the record ---
   std::vector<std::string> calls;
@@ -90,7 +91,7 @@ class RecordingSteps : public UpgradeSteps {
   void CleanSourceFolder() override { s_.Call("CleanSourceFolder"); }
   std::unique_ptr<Upgrader> NewUpgrader() override {
     s_.Call("NewUpgrader");
-    return std::make_unique<RecordingUpgrader>(s_);
+    return s_.no_upgrader ? nullptr : std::make_unique<RecordingUpgrader>(s_);
   }
 
  private:
