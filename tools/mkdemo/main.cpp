@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "dao/convert.h"
 #include "dao/engine.h"
 #include "mkdemo/database_builder.h"
 #include "mkdemo/demo_layout.h"
@@ -62,6 +63,33 @@ void PrintSummary(halv::dao::DBEngine& engine, const fs::path& prefix) {
             << (prefix / "drive_c/HalvUpg/HalvUpgr.exe").string() << " /A /X\n";
 }
 
+// What an upgrade left: rows per table, the version stamps, the backups and the settings, so that
+// a run can be compared with the state before it.
+void PrintReport(halv::platform::Env& env, halv::dao::DBEngine& engine) {
+  using namespace halv::mkdemo;
+  for (const char* name : {"Halvora.mdb", "HalvDta.mdb", "Zaloha_Halvora.mdb", "Zaloha_HalvDta.mdb"}) {
+    const std::string relative = std::string("Data\\") + name;
+    if (!env.FileExists(std::string(kInstallFolder) + relative)) {
+      std::cout << "    " << relative << ": nie je\n";
+      continue;
+    }
+    std::string version = "-";
+    try {
+      auto db = engine.OpenDatabase(std::string(kInstallFolder) + relative);
+      version = halv::dao::ToText(db->Properties().Item("HalvDbVer").Value());
+      db->Close();
+    } catch (const std::exception&) {
+      // No stamp yet.
+    }
+    PrintDatabase(engine, relative);
+    std::cout << "      HalvDbVer " << version << "\n";
+  }
+  std::cout << "    ImportChecked="
+            << env.GetProfileString("Database", "ImportChecked", "", 2047,
+                                    std::string(kInstallFolder) + "Halvora.ini")
+            << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +106,21 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1L, 10000000L));
   app.add_option("--upgrader", upgrader, "Program upgradu, ktorý dostane C:\\HalvUpg\\HalvUpgr.exe");
   app.add_option("--halvpack", halvpack, "Program halvpack, ktorý zbalí HalvXUpg.exe");
+  bool report = false;
+  app.add_flag("--report", report, "Nič nevytvára: vypíše stav existujúcej ukážky (riadky, verzie, zálohy)");
   CLI11_PARSE(app, argc, argv);
+
+  if (report) {
+    try {
+      auto env = halv::platform::NewHostEnv(fs::absolute(prefix));
+      halv::dao::DBEngine engine(*env);
+      PrintReport(*env, engine);
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "mkdemo: " << e.what() << "\n";
+      return 2;
+    }
+  }
 
   try {
     prefix = fs::absolute(prefix).lexically_normal();
