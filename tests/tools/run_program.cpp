@@ -22,9 +22,12 @@ std::string Slurp(const std::filesystem::path& path) {
 
 }  // namespace
 
-Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& prefix) {
+Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& prefix,
+                   const std::string& input) {
+  const std::filesystem::path in = prefix / "run.in";
   const std::filesystem::path out = prefix / "run.out";
   const std::filesystem::path err = prefix / "run.err";
+  std::ofstream(in, std::ios::binary) << input;
   std::vector<std::string> env_storage;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("WINEPREFIX=", 0) != 0)
@@ -43,7 +46,9 @@ Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
@@ -59,6 +64,7 @@ Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::
   outcome.err = Slurp(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
+  std::filesystem::remove(in);
   return outcome;
 }
 

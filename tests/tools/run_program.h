@@ -14,7 +14,9 @@ struct Outcome {
 };
 
 // Runs `argv` (argv[0] the host path of the program) in the Windows namespace `prefix`
-// (WINEPREFIX), with stdout and stderr captured through files in `prefix`, and waits for it.
-Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& prefix);
+// (WINEPREFIX), with `input` as its standard input and stdout and stderr captured through files
+// in `prefix`, and waits for it.
+Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& prefix,
+                   const std::string& input = "");
 
 }  // namespace halv::testing
