@@ -1,5 +1,6 @@
 #include "app/production_steps.h"
 
+#include "dbupgrade/clsUpg.h"
 #include "deploy/communicator.h"
 #include "deploy/halv_dir.h"
 #include "deploy/libraries.h"
@@ -10,17 +11,8 @@
 #include "install/db_list.h"
 #include "install/find_install_folder.h"
 #include "install/version_stamps.h"
-#include "platform/error.h"
 
 namespace halv::app {
-namespace {
-
-[[noreturn]] void NotInThisBuild(const std::string& name) {
-  throw Error(kErrInternal, name + ": táto časť upgradu ešte nie je súčasťou programu.");
-}
-
-}  // namespace
-
 void ProductionSteps::FindInstallFolder(bool use_command_line_folder) {
   install::FindInstallFolder(use_command_line_folder, state_, env_, shell_, window_);
 }
@@ -62,8 +54,32 @@ void ProductionSteps::StampVersions() {
 void ProductionSteps::CleanSourceFolder() {
   deploy::CleanSourceFolder(state_, env_);
 }
+namespace {
+
+// The driver's view of clsUpg: the controls it hands over reach the upgrader at every call.
+class ProductionUpgrader final : public Upgrader {
+ public:
+  ProductionUpgrader(const UpgradeState& state, platform::Env& env, ui::Shell& shell, dao::DBEngine& engine)
+      : upgrader_(state, env, shell, engine) {}
+
+  bool DoUpgrade(const std::string& TrgFile, int StepNum, int DbIndex, const std::string& sDbVer,
+                 bool& bPrepocet) override {
+    upgrader_.ProgBar = ProgBar;
+    upgrader_.InfoLabel1 = InfoLabel1;
+    upgrader_.InfoLabel2 = InfoLabel2;
+    upgrader_.DescLabel = DescLabel;
+    return upgrader_.DoUpgrade(TrgFile, StepNum, DbIndex, sDbVer, bPrepocet);
+  }
+  std::string ErrorLog() const override { return upgrader_.ErrorLog(); }
+
+ private:
+  dbupgrade::clsUpg upgrader_;
+};
+
+}  // namespace
+
 std::unique_ptr<Upgrader> ProductionSteps::NewUpgrader() {
-  NotInThisBuild("clsUpg");
+  return std::make_unique<ProductionUpgrader>(state_, env_, shell_, engine_);
 }
 
 }  // namespace halv::app

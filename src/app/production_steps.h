@@ -9,9 +9,8 @@
 
 namespace halv::app {
 
-// The steps of a real run. A step whose module is not part of this build fails with an error that
-// names it, which the driver logs; the manifest pass failing stops the run before anything of
-// the installation is touched.
+// The steps of a real run: the installation discovery, the file deployment and the database
+// upgrade of the program's modules.
 class ProductionSteps final : public UpgradeSteps {
  public:
   ProductionSteps(UpgradeState& state, platform::Env& env, ui::Shell& shell, ui::BackgroundWindow& window)
@@ -35,10 +34,10 @@ class ProductionSteps final : public UpgradeSteps {
   std::unique_ptr<Upgrader> NewUpgrader() override;
 
  private:
-  [[maybe_unused]] UpgradeState& state_;
-  [[maybe_unused]] platform::Env& env_;
-  [[maybe_unused]] ui::Shell& shell_;
-  [[maybe_unused]] ui::BackgroundWindow& window_;
+  UpgradeState& state_;
+  platform::Env& env_;
+  ui::Shell& shell_;
+  ui::BackgroundWindow& window_;
   dao::DBEngine engine_;
 };
 

@@ -119,8 +119,12 @@ bool AppendBatch::ReadHighs() {
 }
 
 bool AppendBatch::Take(const std::vector<int>& columns, const std::vector<Value*>& values) {
-  if (!connection_.InImplicit())
+  // Rows wait only once the transaction holds the file's write lock: the row that takes it is
+  // written at once, so that a file locked by another writer fails at its own Update.
+  if (!connection_.InImplicit() ||
+      sqlite3_txn_state(connection_.Handle(), schema_.c_str()) != SQLITE_TXN_WRITE) {
     return false;
+  }
   // Another batch's rows go first: they may be of this table and move its highs.
   if (!connection_.IsPending(this))
     connection_.FlushPending();

@@ -1,7 +1,8 @@
 #pragma once
 
 // The rows a dynaset has accepted at Update and that go to the file together, many rows to one
-// INSERT, as Jet groups its writes. Every statement on the connection writes them first, so that
+// INSERT, as Jet groups its writes. Every statement on the connection that could see them (any
+// that writes, any query that reads their table) and every commit writes them first, so that
 // nothing ever reads around them. Internal to the engine.
 //
 // A row may wait only when no rule of the file can refuse it later: Update must raise a row's

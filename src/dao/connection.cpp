@@ -117,9 +117,7 @@ void Connection::Close() {
 
 void Connection::BeginImplicit() {
   if (!implicit_ && sqlite3_get_autocommit(Handle())) {
-    // Taking the write lock at once makes a file locked by another writer fail at the first
-    // Update, not at a later one that happens to write the waiting rows.
-    Exec("BEGIN IMMEDIATE");
+    Exec("BEGIN");
     implicit_ = true;
     ++transaction_serial_;
   }

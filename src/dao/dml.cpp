@@ -304,8 +304,8 @@ TranslatedSql TranslateStatement(const std::vector<Token>& original, std::string
       tokens = MatchColumnsByName(tokens, *options.tables);
   } else if (first.Is("UPDATE")) {
     out.kind = TranslatedSql::Kind::kUpdate;
-    out.table = At(tokens, 1).text;
     tokens = UpdateFromJoin(tokens);
+    out.table = At(tokens, 1).text;  // of a join, the table that is set
   } else if (first.Is("DELETE")) {
     out.kind = TranslatedSql::Kind::kDelete;
     // "DELETE * FROM t" and "DELETE t.* FROM t": SQLite deletes from one table and names no columns.

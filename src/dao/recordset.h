@@ -48,7 +48,8 @@ class Recordset {
   // Starts a new row: every field Null until assigned; fields left alone get their defaults.
   void AddNew();
   // Saves the new row. Throws for a Null in a required field, a duplicate key or a missing
-  // related row; the row then stays in the edit buffer.
+  // related row; the row then stays in the edit buffer. A row that cannot fail may wait to be
+  // written with the next ones (AppendBatch); every query that could see it writes it first.
   void Update();
   void CancelUpdate();
 

@@ -12,6 +12,7 @@
 
 #include "dao/convert.h"
 #include "dao/engine.h"
+#include "platform/error.h"
 #include "support/temp_root.h"
 
 namespace halv::dao::testing {

@@ -63,16 +63,18 @@ TEST_F(Links, ALinkPersistsAndReadsAndWritesTheTableItLeadsTo) {
     db->Execute("INSERT INTO tbl_Kalendar SELECT upg_tbl_Kalendar.* FROM upg_tbl_Kalendar");
     auto rs = db->OpenRecordset("tbl_Kalendar", dbOpenDynaset);
     rs->AddNew();
-    rs->Fields().Item("id").SetValue(Value(4));
+    rs->Fields().Item("id").SetValue(Value(60));
     rs->Fields().Item("txt").SetValue(Value("Veľká noc"));
     rs->Update();
+    // A query of the linked table sees the row that waits to be written.
+    EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_Kalendar"), std::vector<std::string>{"3"});
     rs->AddNew();
     rs->Fields().Item("id").SetValue(Value(50));
     rs->Fields().Item("txt").SetValue(Value("kolízia"));
     EXPECT_EQ(ErrorOf([&] { rs->Update(); }), kJetDuplicateKey);
     rs->Close();
     EXPECT_EQ(Column(*db, "SELECT k.txt FROM tbl_Kalendar k ORDER BY k.id"),
-              (std::vector<std::string>{"Traja králi", "Veľká noc", "Moja udalosť"}));
+              (std::vector<std::string>{"Traja králi", "Moja udalosť", "Veľká noc"}));
   }
   // The link survives closing; deleting it leaves the table and lets go of its file.
   auto db = engine_.OpenDatabase("C:\\sablona.mdb");
@@ -136,8 +138,12 @@ TEST_F(Links, ABrokenLinkFailsWhenUsedNamingWhatIsMissing) {
       }
     }
   }
-  // Appending a link to a file that is not there is no error: only the use is.
+  // Appending a link to a file that is not there is no error: only the use is. A connect text
+  // that links no database is refused at once.
   db->TableDefs().Delete("tbl_a");
+  EXPECT_EQ(db->TableDefs().Count(), 4);
+  EXPECT_EQ(ErrorOf([&] { Link(*db, "tbl_x", "Excel 8.0;DATABASE=C:\\Data\\zoznam.xls", "Hárok1"); }),
+            kJetNotSupported);
   EXPECT_EQ(db->TableDefs().Count(), 4);
 }
 

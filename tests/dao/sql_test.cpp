@@ -82,6 +82,33 @@ TEST_F(Sql, StatementsKeepJetRules) {
   EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_Text"), std::vector<std::string>{"3"});
 }
 
+TEST_F(Sql, WithoutFailOnErrorRowsThatBreakAKeyOrARelationAreLeftOut) {
+  auto db = Texts();
+  db->Execute("CREATE TABLE tbl_Novy (id_text LONG, id_skupina LONG, txt_nazov TEXT(10), bol_ro BIT)");
+  const std::vector<std::string> rows = {
+      "4, 1, \"nový\", False",     // kept
+      "5, 9, \"bez\", False",      // no group 9
+      "6, 1, \"ČAJ\", False",      // the name is taken
+      "7, Null, \"voľný\", True",  // kept: no group is no broken relation
+      "1, 1, \"iný\", False",      // the key is taken
+      "8, 1, Null, False",         // the name is required
+  };
+  for (const std::string& row : rows)
+    db->Execute("INSERT INTO tbl_Novy VALUES (" + row + ")");
+  EXPECT_NE(ErrorOf([&] { db->Execute("INSERT INTO tbl_Text SELECT * FROM tbl_Novy", dbFailOnError); }), 0);
+  EXPECT_EQ(Column(*db, "SELECT id_text FROM tbl_Text ORDER BY id_text"),
+            (std::vector<std::string>{"1", "2", "3"}));
+  db->Execute("INSERT INTO tbl_Text SELECT * FROM tbl_Novy");
+  EXPECT_EQ(db->RecordsAffected(), 2);
+  EXPECT_EQ(Column(*db, "SELECT id_text FROM tbl_Text ORDER BY id_text"),
+            (std::vector<std::string>{"1", "2", "3", "4", "7"}));
+  // An update that would repeat a name leaves that row alone.
+  db->Execute("UPDATE tbl_Text SET txt_nazov = \"KÁVA\" WHERE id_text <= 2");
+  EXPECT_EQ(db->RecordsAffected(), 1);
+  EXPECT_EQ(Column(*db, "SELECT txt_nazov FROM tbl_Text WHERE id_text <= 2 ORDER BY id_text"),
+            (std::vector<std::string>{"čaj", "KÁVA"}));
+}
+
 TEST_F(Sql, ActionStatementsAndParameters) {
   auto db = Texts();
   db->Execute("UPDATE tbl_Text SET txt_nazov = txt_nazov & \"!\" WHERE bol_ro = True");

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 
 #include "dao/convert.h"
@@ -22,6 +24,13 @@ std::string Slurp(const fs::path& p) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
 }
 
 // A demo installation in a fresh prefix, and the state of its files before the upgrade.
@@ -109,6 +118,75 @@ TEST_F(WholeRunTest, RefusedOrDeclinedRunsChangeNothing) {
   EXPECT_EQ(Slurp(demo.Install() / "Data/Halvora.mdb"), demo.Before("Data/Halvora.mdb"));
   EXPECT_FALSE(fs::exists(demo.Install() / "Temp/Upg"));
   EXPECT_EQ(demo.Log(), "");
+}
+
+// Every value of `column` in `table` of a database, as text.
+std::vector<std::string> Column(platform::Env& env, const std::string& file, const std::string& sql) {
+  dao::DBEngine engine(env);
+  auto db = engine.OpenDatabase(file);
+  std::vector<std::string> values;
+  auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
+  for (; !rs->Eof(); rs->MoveNext())
+    values.push_back(dao::ToText(rs->Fields().Item(0).Value()));
+  rs->Close();
+  db->Close();
+  return values;
+}
+
+TEST_F(WholeRunTest, SuccessfulRunUpgradesEverythingAndKeepsEveryRow) {
+  Demo demo;
+  auto env = platform::NewHostEnv(demo.Prefix());
+  const std::string data = "C:\\KORVEN\\Halvora\\Data\\";
+  const auto user_days =
+      Column(*env, data + "HalvDta.mdb",
+             "SELECT txt_popis FROM tbl_Kalendar WHERE bol_readonly = False ORDER BY dat_datum");
+  const auto run = demo.Upgrade({"/A", "/X"});
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("Upgrade produktu Halvora prebehol úspešne."), std::string::npos) << run.out;
+
+  // The old files are the backups, byte for byte; the new files carry the new structure, stamps
+  // and every row of the tables both structures have.
+  EXPECT_EQ(Slurp(demo.Install() / "Data/Zaloha_Halvora.mdb"), demo.Before("Data/Halvora.mdb"));
+  EXPECT_EQ(Slurp(demo.Install() / "Data/Zaloha_HalvDta.mdb"), demo.Before("Data/HalvDta.mdb"));
+  const std::string report = demo.Report();
+  for (const char* line : {"Data\\Halvora.mdb: tbl_Ambulancia 1, tbl_Kalendar 48, tbl_Nastavenia 4, "
+                           "tbl_Prihlasenia 100, tbl_Tlacivy",
+                           "tbl_Navstevy 200, tbl_Pacienti 50, tbl_Poistovne 3", "ImportChecked=True"}) {
+    EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
+  }
+  EXPECT_EQ(Count(report, "HalvDbVer 3.0.0.6"), 2) << report;  // the upgraded databases
+  EXPECT_EQ(Count(report, "HalvDbVer 3.0.0.4"), 2) << report;  // their backups
+  EXPECT_EQ(Column(*env, data + "HalvDta.mdb", "SELECT id_pacient FROM tbl_Pacienti").size(), 50u);
+  for (const std::string& v : Column(*env, data + "Halvora.mdb", "SELECT bol_aktivny FROM tbl_Uzivatelia")) {
+    EXPECT_EQ(v, "True");  // an added field takes its default
+  }
+  // The code lists are the new ones, with the user's own calendar days kept.
+  EXPECT_EQ(Column(*env, data + "HalvDta.mdb",
+                   "SELECT txt_popis FROM tbl_Kalendar WHERE bol_readonly = False ORDER BY dat_datum"),
+            user_days);
+  EXPECT_FALSE(user_days.empty());
+
+  EXPECT_TRUE(fs::is_empty(demo.Install() / "Temp/Upg"));
+  EXPECT_EQ(Slurp(demo.Install() / "Lib/Communicator.mdb"), demo.Before("Lib/Communicator.mdb"));
+  EXPECT_EQ(Slurp(demo.Install() / "Lib/KvCommunicatorLib.ini"), demo.Before("Lib/KvCommunicatorLib.ini"));
+  EXPECT_EQ(demo.Log(), "");
+}
+
+TEST_F(WholeRunTest, TemplateThatDropsAFieldStopsTheRunAndLeavesTheDataAlone) {
+  Demo demo;
+  // The new main template lacks a field that the user's main database has data in.
+  demo.ChangePayload([&](platform::Env& env, dao::DBEngine& engine) {
+    auto db = engine.OpenDatabase(env.WindowsPath(demo.Prefix() / "payload" / "Halvora.mdb"));
+    db->Execute("ALTER TABLE tbl_Uzivatelia DROP COLUMN txt_funkcia");
+    db->Close();
+  });
+  const auto run = demo.Upgrade({"/A", "/X"});
+  EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
+  EXPECT_NE(run.out.find("Pri upgrade sa vyskytli tieto chyby:"), std::string::npos) << run.out;
+  EXPECT_EQ(Slurp(demo.Install() / "Data/Halvora.mdb"), demo.Before("Data/Halvora.mdb"));
+  EXPECT_EQ(Slurp(demo.Install() / "Data/HalvDta.mdb"), demo.Before("Data/HalvDta.mdb"));
+  EXPECT_FALSE(fs::exists(demo.Install() / "Data/Zaloha_Halvora.mdb"));
+  EXPECT_EQ(demo.Report().find("ImportChecked=True"), std::string::npos);
 }
 
 }  // namespace

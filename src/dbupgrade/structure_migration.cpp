@@ -1,0 +1,104 @@
+#include <string>
+#include <vector>
+
+#include "dbupgrade/clsUpg.h"
+#include "dbupgrade/structure_check.h"
+#include "dbupgrade/work_files.h"
+#include "util/log.h"
+#include "util/resume_next.h"
+#include "util/strings.h"
+
+namespace halv::dbupgrade {
+namespace {
+
+// How many lines of the rows that did not carry over the message box shows; the log has all.
+constexpr std::size_t kShownLines = 20;
+
+std::string TemplateName(int DbIndex) {
+  if (DbIndex == 1)
+    return "Halvora.mdb";
+  if (DbIndex == 2)
+    return "HalvDta.mdb";
+  throw Error(kErrInternal, "Pre databázu druhu " + std::to_string(DbIndex) + " neexistuje šablóna.");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > start)
+      lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The rows that did not reach the new structure live on only in the backup: each goes to the
+// upgrade log, and the user sees the first of them.
+void ReportLostRows(platform::Env& env, ui::Shell& shell, const std::string& file,
+                    const std::string& errors) {
+  const std::vector<std::string> lines = Lines(errors);
+  if (lines.empty())
+    return;
+  std::string shown = file + "\r\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    util::WriteLog(env, "clsUpg.UpgradeStructure: " + file + ": " + lines[i]);
+    if (i <= kShownLines)  // the heading and the first lines under it
+      shown += lines[i] + "\r\n";
+  }
+  if (lines.size() > kShownLines + 1) {
+    shown += "... a ďalšie riadky: " + std::to_string(lines.size() - kShownLines - 1) +
+             " (úplný zoznam je v súbore " + std::string(util::kLogPath) + ")";
+  }
+  shell.MessageBox(shown, ui::kProgramTitle, ui::Buttons::kOkOnly, ui::Icon::kExclamation);
+}
+
+}  // namespace
+
+bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::string& reason) {
+  const std::string work = WorkFolder(state_.gsSourceDir);
+  util::ResumeNext([](const Error&) {}, [&] { env_.CreateFolder(work); });
+
+  bool placed = false;
+  std::string errors;
+  util::ResumeNext(
+      [&](const Error& e) {
+        const std::string text = "Chyba pri napĺňaní nových štruktúr: " + e.Description();
+        shell_.MessageBox(text, ui::kProgramTitle, ui::Buttons::kOkOnly, ui::Icon::kCritical);
+        if (!placed)
+          reason = text;
+      },
+      [&] {
+        const std::string name = TemplateName(DbIndex);
+        std::string file_name;
+        const std::string folder = util::DirOfFile(env_, TrgFile, true, file_name);
+        if (folder.empty())
+          throw Error(kErrFileNotFound, "Súbor " + TrgFile + " sa nenašiel.");
+        const std::string backup = folder + "Zaloha_" + name;
+        const std::string work_copy = work + "\\db" + std::to_string(DbIndex) + ".mdb";
+
+        DeleteWorkCopies(env_, work);
+        env_.CopyFile(state_.gsSourceDir + name, work_copy, false);
+        if (!AppendDefaults(work_copy, TrgFile, ProgBar, InfoLabel1, InfoLabel2, errors, engine_, shell_)) {
+          reason = errors;  // AppendDefaults has told the user
+          errors.clear();
+          return;
+        }
+        // The backup is complete before the user's file is touched, and the new file takes the
+        // user's name in one step: at every instant the name holds the old or the new database.
+        util::ResumeNext([](const Error&) {}, [&] { DeleteJournal(env_, backup); });
+        env_.CopyFile(TrgFile, backup, false);
+        PlaceFile(env_, TrgFile, work_copy);
+        placed = true;
+        ShowProgress(100, "");
+        DeleteWorkCopies(env_, work);
+      });
+  if (placed)
+    util::ResumeNext([](const Error&) {}, [&] { ReportLostRows(env_, shell_, TrgFile, errors); });
+  return placed;
+}
+
+}  // namespace halv::dbupgrade

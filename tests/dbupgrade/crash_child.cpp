@@ -1,0 +1,101 @@
+// The child of the crash test: runs the database steps of a real upgrade on the installation of
+// a Windows namespace, and can die (SIGKILL, so nothing is cleaned up) just before its n-th change
+// of a file. Usage: dbupgrade_crash_child ROOT STEPS [KILL_AT]
+//   ROOT     the namespace root; the installation is C:\KORVEN\Halvora, the payload Temp\Upg
+//   STEPS    the steps to run, in order, each on both databases ("13": migration, then compaction)
+//   KILL_AT  the change before which the process kills itself (0 or missing: never)
+// Prints the number of changes made and exits 0 when every step answered true, 1 otherwise.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dao/engine.h"
+#include "dbupgrade/clsUpg.h"
+#include "platform/env.h"
+#include "support/scripted_shell.h"
+#include "util/upgrade_state.h"
+
+namespace {
+
+using halv::platform::EnvWrapper;
+
+// Counts the calls that change a file or folder and dies before the chosen one.
+class KillingEnv : public EnvWrapper {
+ public:
+  KillingEnv(halv::platform::Env& target, long kill_at) : EnvWrapper(target), kill_at_(kill_at) {}
+  long Changes() const { return changes_; }
+
+  void CopyFile(const std::string& s, const std::string& t, bool f) override {
+    Change();
+    EnvWrapper::CopyFile(s, t, f);
+  }
+  void DeleteFile(const std::string& p) override {
+    Change();
+    EnvWrapper::DeleteFile(p);
+  }
+  void MoveFile(const std::string& s, const std::string& t) override {
+    Change();
+    EnvWrapper::MoveFile(s, t);
+  }
+  void ReplaceFile(const std::string& t, const std::string& r) override {
+    Change();
+    EnvWrapper::ReplaceFile(t, r);
+  }
+  void CreateFolder(const std::string& p) override {
+    Change();
+    EnvWrapper::CreateFolder(p);
+  }
+  void WriteFile(const std::string& p, const std::string& b) override {
+    Change();
+    EnvWrapper::WriteFile(p, b);
+  }
+
+ private:
+  void Change() {
+    if (++changes_ == kill_at_)
+      std::raise(SIGKILL);
+  }
+  long kill_at_;
+  long changes_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s ROOT STEPS [KILL_AT]\n", argv[0]);
+    return 2;
+  }
+  auto host = halv::platform::NewHostEnv(argv[1]);
+  KillingEnv env(*host, argc > 3 ? std::atol(argv[3]) : 0);
+  halv::dao::DBEngine engine(env);
+  halv::testing::ScriptedShell shell;
+  halv::UpgradeState state;
+  state.gsTargetDir = "C:\\KORVEN\\Halvora\\";
+  state.gsSourceDir = "C:\\KORVEN\\Halvora\\Temp\\Upg\\";
+  halv::dbupgrade::clsUpg upgrader(state, env, shell, engine);
+  halv::ui::PictureBox bar;
+  bar.rect.width = 6000;
+  halv::ui::Label label1, label2;
+  upgrader.ProgBar = &bar;
+  upgrader.InfoLabel1 = &label1;
+  upgrader.InfoLabel2 = &label2;
+
+  bool ok = true;
+  for (const char step : std::string(argv[2])) {
+    for (int index : {1, 2}) {
+      const std::string file = state.gsTargetDir + "Data\\" + (index == 1 ? "Halvora.mdb" : "HalvDta.mdb");
+      bool recalculate = false;
+      if (!upgrader.DoUpgrade(file, step - '0', index, "", recalculate)) {
+        std::fprintf(stderr, "step %c, %s: %s\n", step, file.c_str(), upgrader.ErrorLog().c_str());
+        ok = false;
+      }
+    }
+  }
+  for (const auto& box : shell.boxes)
+    std::fprintf(stderr, "box: %s\n", box.text.c_str());
+  std::printf("%ld\n", env.Changes());
+  return ok ? 0 : 1;
+}

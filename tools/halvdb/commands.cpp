@@ -1,0 +1,99 @@
+#include "halvdb/commands.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "dao/constants.h"
+#include "dao/convert.h"
+#include "dao/errors.h"
+#include "dao/links.h"
+#include "halvdb/script.h"
+
+namespace halv::halvdb {
+namespace {
+
+std::string Field(const dao::Value& v) {
+  return v.IsNull() ? std::string() : dao::ToText(v);
+}
+
+std::string Hex(uint32_t attributes) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "&H%X", static_cast<unsigned>(attributes));
+  return buf;
+}
+
+// Whether the statement's first word is SELECT (letter case aside).
+bool IsSelect(const std::string& statement) {
+  std::size_t i = statement.find_first_not_of(" \t\r\n(");
+  std::string word;
+  for (; i < statement.size() && std::isalpha(static_cast<unsigned char>(statement[i])); ++i)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(statement[i])));
+  return word == "SELECT";
+}
+
+}  // namespace
+
+void Create(dao::DBEngine& engine, const std::string& path, const std::string& script, std::ostream& out) {
+  auto db = engine.CreateDatabase(path, dao::dbLangCzech);
+  int number = 0;
+  for (const std::string& statement : SplitScript(script)) {
+    ++number;
+    try {
+      db->Execute(statement, dao::dbFailOnError);
+    } catch (const Error& e) {
+      throw Error(e.Number(),
+                  "Príkaz " + std::to_string(number) + " skriptu (" + statement + "): " + e.Description());
+    }
+  }
+  out << number << "\n";
+}
+
+void Sql(dao::DBEngine& engine, const std::string& path, const std::string& statement, bool fail_on_error,
+         std::ostream& out) {
+  auto db = engine.OpenDatabase(path);
+  if (!IsSelect(statement)) {
+    db->Execute(statement, fail_on_error ? dao::dbFailOnError : 0);
+    out << db->RecordsAffected() << "\n";
+    return;
+  }
+  auto rs = db->OpenRecordset(statement, dao::dbOpenSnapshot);
+  const dao::Fields& fields = rs->Fields();
+  for (int i = 0; i < fields.Count(); ++i)
+    out << (i > 0 ? "\t" : "") << fields.Item(i).Name();
+  out << "\n";
+  while (!rs->Eof()) {
+    for (int i = 0; i < fields.Count(); ++i)
+      out << (i > 0 ? "\t" : "") << Field(fields.Item(i).Value());
+    out << "\n";
+    rs->MoveNext();
+  }
+}
+
+void Tables(dao::DBEngine& engine, const std::string& path, std::ostream& out) {
+  auto db = engine.OpenDatabase(path);
+  for (int i = 0; i < db->TableDefs().Count(); ++i) {
+    const dao::TableDef& table = db->TableDefs().Item(i);
+    std::string count;
+    if ((table.Attributes() & dao::dbAttachedODBC) == 0) {
+      try {
+        auto rs = db->OpenRecordset("SELECT Count(*) FROM [" + table.Name() + "]", dao::dbOpenSnapshot);
+        count = Field(rs->Fields().Item(0).Value());
+      } catch (const Error&) {
+        // A link that leads nowhere has no count; `sql` on it tells why.
+      }
+    }
+    out << table.Name() << "\t" << Hex(table.Attributes()) << "\t" << dao::SafeConnect(table.Connect())
+        << "\t" << table.SourceTableName() << "\t" << count << "\n";
+  }
+}
+
+void Props(dao::DBEngine& engine, const std::string& path, std::ostream& out) {
+  auto db = engine.OpenDatabase(path);
+  dao::Properties& properties = db->Properties();
+  for (int i = 0; i < properties.Count(); ++i) {
+    const dao::Property& p = properties.Item(i);
+    out << p.Name() << "\t" << p.Type() << "\t" << Field(p.Value()) << "\n";
+  }
+}
+
+}  // namespace halv::halvdb

@@ -1,0 +1,24 @@
+#pragma once
+
+// The commands of halvdb on a database file given by its Windows path. Each writes its answer to
+// `out` and throws halv::Error (or std::runtime_error for a file it cannot read) on failure.
+
+#include <ostream>
+#include <string>
+
+#include "dao/engine.h"
+
+namespace halv::halvdb {
+
+// A new Czech database, then the statements of `script` (empty: none), each with dbFailOnError.
+void Create(dao::DBEngine& engine, const std::string& path, const std::string& script, std::ostream& out);
+// One statement: a SELECT prints its header and rows tab-separated (Null as an empty field),
+// anything else the rows it changed.
+void Sql(dao::DBEngine& engine, const std::string& path, const std::string& statement, bool fail_on_error,
+         std::ostream& out);
+// Every table: name, attributes, connect text (without its password), source table, row count.
+void Tables(dao::DBEngine& engine, const std::string& path, std::ostream& out);
+// Every database property: name, type, value.
+void Props(dao::DBEngine& engine, const std::string& path, std::ostream& out);
+
+}  // namespace halv::halvdb
