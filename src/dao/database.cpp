@@ -46,6 +46,10 @@ void Database::Close() {
   connection_->Close();
 }
 
+void Database::SkipDiskFlushes() {
+  connection_->Exec("PRAGMA synchronous = OFF");
+}
+
 void Database::Execute(const std::string& sql, int options, const std::vector<Value>& parameters) {
   Connection& c = *connection_;
   c.Handle();

@@ -27,6 +27,9 @@ class Database {
   // The path the database was opened with.
   const std::string& Name() const;
   void Close();
+  // For a work copy that is thrown away when anything fails and flushed to the disk when it is
+  // put in place: its commits no longer wait for the disk.
+  void SkipDiskFlushes();
 
   // Runs a Jet SQL action statement or a Jet DDL statement. `parameters` replace the "?" marks
   // of the text in order. Without dbFailOnError the rows of an INSERT or UPDATE that break a key

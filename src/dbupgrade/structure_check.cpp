@@ -166,7 +166,12 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
   Progress progress(bar, label1, label2, shell);
   std::unique_ptr<dao::Database> new_db;
   std::unique_ptr<dao::Database> old_db;
-  util::ResumeNext(report, [&] { new_db = engine.OpenDatabase(new_path); });
+  util::ResumeNext(report, [&] {
+    new_db = engine.OpenDatabase(new_path);
+    // The new database is a work copy until the migration puts it in place with a flush.
+    new_db->SkipDiskFlushes();
+  });
+
   util::ResumeNext(report, [&] { old_db = engine.OpenDatabase(old_path); });
   util::ResumeNext(report, [&] {
     progress.Draw(0, kCaption);

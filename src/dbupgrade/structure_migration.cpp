@@ -91,7 +91,10 @@ bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::stri
         // user's name in one step: at every instant the name holds the old or the new database.
         util::ResumeNext([](const Error&) {}, [&] { DeleteJournal(env_, backup); });
         env_.CopyFile(TrgFile, backup, false);
+        // Rows that do not carry over live on only in the backup: it is on the disk first.
+        env_.FlushFile(backup);
         PlaceFile(env_, TrgFile, work_copy);
+
         placed = true;
         ShowProgress(100, "");
         DeleteWorkCopies(env_, work);

@@ -77,6 +77,8 @@ class Env {
   // must survive a loss of power goes in place through ReplaceFile). Fails when the target
   // exists and `fail_if_exists`, or is read-only, hidden or held.
   virtual void CopyFile(const std::string& source, const std::string& target, bool fail_if_exists) = 0;
+  // Flushes an existing file's contents to the disk, so that they survive a loss of power.
+  virtual void FlushFile(const std::string& path) = 0;
   // Fails for a read-only or held file and for a missing one.
   virtual void DeleteFile(const std::string& path) = 0;
   // Renames a file or folder; fails when `target` exists or `source` is held.
@@ -156,7 +158,9 @@ class EnvWrapper : public Env {
   uint32_t GetFileAttributes(const std::string& p) override { return target_.GetFileAttributes(p); }
   void SetFileAttributes(const std::string& p, uint32_t a) override { target_.SetFileAttributes(p, a); }
   void CopyFile(const std::string& s, const std::string& t, bool f) override { target_.CopyFile(s, t, f); }
+  void FlushFile(const std::string& p) override { target_.FlushFile(p); }
   void DeleteFile(const std::string& p) override { target_.DeleteFile(p); }
+
   void MoveFile(const std::string& s, const std::string& t) override { target_.MoveFile(s, t); }
   void ReplaceFile(const std::string& t, const std::string& r) override { target_.ReplaceFile(t, r); }
   void CreateFolder(const std::string& p) override { target_.CreateFolder(p); }

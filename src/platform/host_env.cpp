@@ -107,6 +107,8 @@ class HostEnv final : public Env {
         fail_if_exists, Durability::kWhole);
   }
 
+  void FlushFile(const std::string& path) override { FlushToDisk(ns_.ToHost(path), path); }
+
   void DeleteFile(const std::string& path) override {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};
