@@ -16,6 +16,7 @@
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/file_hold.h"
+#include "platform/folder_names.h"
 #include "platform/host_errors.h"
 #include "platform/host_files.h"
 #include "platform/namespace.h"
@@ -183,6 +184,7 @@ class HostEnv final : public Env {
         throw Error(kErrPathFileAccess, "Priečinok " + path + " už existuje.");
       throw err == ENOENT ? Error(kErrPathNotFound, "Cesta " + path + " sa nenašla.") : FileError(err, path);
     }
+    NoteNewEntry(host.parent_path(), host.filename().string());
   }
 
   void RemoveFolder(const std::string& path) override {

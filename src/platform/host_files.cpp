@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/file_hold.h"
+#include "platform/folder_names.h"
 #include "platform/host_errors.h"
 
 namespace halv::platform {
@@ -141,6 +142,7 @@ void WriteWhole(const std::filesystem::path& host, const std::string& path,
     ::unlink(temp.c_str());
     throw err == EEXIST ? AlreadyExists(path) : FileError(err, path);
   }
+  NoteNewEntry(host.parent_path(), host.filename().string());
   if (durability == Durability::kOnDisk)
     SyncFolder(host.parent_path());
 }

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "platform/error.h"
-#include "platform/host_files.h"
+#include "platform/folder_names.h"
 #include "platform/text.h"
 
 namespace halv::platform {
@@ -53,19 +53,6 @@ std::vector<std::string> Normalize(const std::vector<std::string>& parts, std::s
 bool Exists(const fs::path& p) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(p, ec));
-}
-
-// The entry of `folder` that equals `name` without regard to case; the exact spelling wins,
-// and among several case variants the first in code point order, so the answer is stable.
-std::string FindEntry(const fs::path& folder, const std::string& name) {
-  if (Exists(folder / name))
-    return name;
-  std::string best;
-  ForEachName(folder, [&](std::string_view entry) {
-    if (text::EqualsNoCase(entry, name) && (best.empty() || entry < best))
-      best = std::string(entry);
-  });
-  return best;
 }
 
 // How many leading components `prefix` shares with `path`, or -1 when it is no prefix.
@@ -131,14 +118,14 @@ fs::path WinNamespace::ToHost(const std::string& windows_path) const {
   if (where.parts.empty() || Exists(exact))
     return exact;
   if (Exists(exact.parent_path())) {
-    const std::string found = FindEntry(exact.parent_path(), where.parts.back());
+    const std::string found = FindEntryNoCase(exact.parent_path(), where.parts.back());
     return exact.parent_path() / (found.empty() ? where.parts.back() : found);
   }
   fs::path host = where.base;
   bool resolving = true;
   for (const std::string& part : where.parts) {
     if (resolving) {
-      const std::string found = FindEntry(host, part);
+      const std::string found = FindEntryNoCase(host, part);
       if (!found.empty()) {
         host /= found;
         continue;
