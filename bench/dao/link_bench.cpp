@@ -14,10 +14,12 @@
 
 #include "dao/collation.h"
 #include "dao/engine.h"
+#include "support/measure.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace halv::bench;
+
 namespace dao = halv::dao;
 
 constexpr double kMaxRatio = 1.3;
@@ -26,10 +28,6 @@ std::string Schema(const char* table) {
   return std::string("CREATE TABLE ") + table +
          " (id LONG, txt_nazov TEXT(50), txt_popis TEXT(120), int_pocet LONG, dbl_suma DOUBLE, "
          "dat_zmena DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (id))";
-}
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
 void Check(int rc, sqlite3* db) {

@@ -15,10 +15,12 @@
 
 #include "dao/collation.h"
 #include "dao/engine.h"
+#include "support/measure.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace halv::bench;
+
 namespace dao = halv::dao;
 
 constexpr double kMaxRatio = 2.0;
@@ -27,25 +29,6 @@ constexpr long kMaxPeakKb = 64 * 1024;
 const char* kSchema =
     "CREATE TABLE t (id LONG, txt_nazov TEXT(50), txt_popis TEXT(120), int_pocet LONG, dbl_suma DOUBLE, "
     "dat_zmena DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (id))";
-
-// The peak resident memory since the last reset, in kB (Linux: VmHWM of /proc/self/status).
-long PeakKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
 
 void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the database upgrade benchmarks share: a scratch namespace, the clock, peak memory and
+// What the database upgrade benchmarks share besides support/measure.h: a scratch namespace and
 // the bare SQLite reference.
 
 #include <sqlite3.h>
@@ -14,29 +14,9 @@
 #include <string>
 
 #include "dao/collation.h"
+#include "support/measure.h"
 
 namespace halv::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// The peak resident memory since the last reset, in kB (Linux: VmHWM of /proc/self/status).
-inline long PeakKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0)
-      return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-inline void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // A fresh namespace root with its drive C.
 inline std::filesystem::path NewRoot() {

@@ -22,6 +22,7 @@
 #include "deploy/manifest_copy.h"
 #include "platform/env.h"
 #include "platform/text.h"
+#include "support/measure.h"
 #include "ui/background_window.h"
 #include "ui/shell.h"
 #include "util/upgrade_state.h"
@@ -29,8 +30,9 @@
 extern char** environ;
 
 namespace {
+
+using namespace halv::bench;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kMaxRatio = 1.5;
 constexpr const char* kTarget = "C:\\Halvora\\";
@@ -179,22 +181,6 @@ int CopyThroughManifest(const fs::path& prefix) {
   state.gsSourceDir = kSource;
   const bool done = halv::deploy::CopyUpgradeFiles("", "", "", false, state, *env, shell, window);
   return done && shell.boxes == 0 ? 0 : 1;
-}
-
-// Every file below `folder` with its size, to check that both copied the same.
-std::vector<std::pair<std::string, uintmax_t>> Listing(const fs::path& folder) {
-  std::vector<std::pair<std::string, uintmax_t>> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      files.emplace_back(entry.path().lexically_relative(folder).string(), entry.file_size());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "mixed_payload.h"
+#include "support/measure.h"
 
 extern char** environ;
 
 namespace {
+
+using namespace halv::bench;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr double kMaxRatio = 1.5;
 
@@ -97,22 +99,6 @@ void ExtractZip(const fs::path& exe, const fs::path& zip) {
     out.write(buffer.data(), n);
     left -= static_cast<uint64_t>(n);
   }
-}
-
-// Every file below `folder` with its size, to check that both unpacked the same.
-std::vector<std::pair<std::string, uintmax_t>> Listing(const fs::path& folder) {
-  std::vector<std::pair<std::string, uintmax_t>> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file())
-      files.emplace_back(entry.path().lexically_relative(folder).string(), entry.file_size());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "dbupgrade_codelists/codelist_fixture.h"
 
 #include "dao/convert.h"
+#include "support/databases.h"
 
 namespace halv::dbupgrade::testing {
 namespace {
@@ -47,26 +48,11 @@ CodeListTest::CodeListTest() {
 }
 
 void CodeListTest::MakeDb(const std::string& path, const std::vector<std::string>& statements) {
-  auto db = engine_.CreateDatabase(path, dao::dbLangCzech);
-  for (const std::string& s : statements)
-    db->Execute(s);
-  db->Close();
+  halv::testing::MakeDatabase(engine_, path, statements);
 }
 
 std::vector<std::string> CodeListTest::Rows(const std::string& path, const std::string& sql) {
-  std::vector<std::string> out;
-  auto db = engine_.OpenDatabase(path);
-  auto rs = db->OpenRecordset(sql, dao::dbOpenSnapshot);
-  while (!rs->Eof()) {
-    std::string row;
-    for (int i = 0; i < rs->Fields().Count(); ++i) {
-      const dao::Value v = rs->Fields().Item(i).Value();
-      row += (i > 0 ? "|" : "") + (v.IsNull() ? std::string("Null") : dao::ToText(v));
-    }
-    out.push_back(row);
-    rs->MoveNext();
-  }
-  return out;
+  return halv::testing::Rows(engine_, path, sql);
 }
 
 std::vector<std::string> CodeListTest::Links(const std::string& path) {
