@@ -32,7 +32,7 @@ TEST(QtWholeRunTest, SuccessfulRunInTheWindow) {
   const auto made = testing::RunProgram({HALV_MKDEMO, prefix.string(), "--rows", "100"}, templ);
   ASSERT_EQ(made.exit_code, 0) << made.err;
 
-    // The payload's extractor, a child process, finds the namespace through the environment.
+  // The payload's extractor, a child process, finds the namespace through the environment.
   ::setenv("WINEPREFIX", prefix.c_str(), 1);
   const auto host = platform::NewHostEnv(prefix);
 

@@ -21,7 +21,8 @@ constexpr const char* kNews =
     "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}"
     "{\\colortbl ;\\red0\\green0\\blue128;}"
     "\\pard\\qc\\cf1\\b\\fs28 Novinky vo verzii 3.0.6\\b0\\cf0\\par"
-    "\\pard\\fs20\\par\\b \\'da\\'e8tovn\\'edctvo\\b0 : nov\\'e9 zostavy DPH a r\\'fdchlej\\'9aie uz\\'e1vierky.\\par"
+    "\\pard\\fs20\\par\\b \\'da\\'e8tovn\\'edctvo\\b0 : nov\\'e9 zostavy DPH a r\\'fdchlej\\'9aie "
+    "uz\\'e1vierky.\\par"
     "\\b Sklady\\b0 : invent\\'fara s \\i \\u269?iarov\\'fdm k\\'f3dom\\i0 .\\par"
     "\\b Ko\\u269?\\'ednky\\b0 : \\ul krat\\'9aie\\ulnone  \\'e8akanie pri otv\\'e1ran\\'ed d\\'e1t.\\par}";
 

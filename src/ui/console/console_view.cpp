@@ -66,7 +66,7 @@ std::string ConsoleView::Render(const BackgroundWindow& w) {
 
   const std::string text = w.lblStep1.caption + (w.lblStep2.visible ? w.lblStep2.caption : "");
   if (percent >= 0 && (percent != bar_percent_ || text != bar_)) {
-        const bool worth_a_line = in_place_ || bar_percent_ < 0 || percent / 10 != bar_percent_ / 10;
+    const bool worth_a_line = in_place_ || bar_percent_ < 0 || percent / 10 != bar_percent_ / 10;
 
     bar_percent_ = percent;
     bar_ = text;

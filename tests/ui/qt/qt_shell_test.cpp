@@ -83,7 +83,8 @@ TEST_F(QtShellTest, ModalFolderWindowCountsDownAndHidesOnOk) {
     remaining = window.RemainingMs();
     if (auto* label = QApplication::activeModalWidget()) {
       for (const QLabel* l : label->findChildren<QLabel*>()) {
-        if (l->text().endsWith(" s")) shown = l->text().toStdString();
+        if (l->text().endsWith(" s"))
+          shown = l->text().toStdString();
       }
     }
     window.cmdOK_Click();
