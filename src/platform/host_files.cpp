@@ -105,35 +105,87 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
   }
 }
 
+namespace {
+
+// The contents and the metadata of a file being written, before it gets its name.
+void Fill(int fd, const std::string& path, const std::function<void(int)>& writer, mode_t mode,
+          const struct timespec* mtime, Durability durability) {
+  writer(fd);
+  if (::fchmod(fd, mode) != 0)
+    throw FileError(errno, path);
+  if (mtime != nullptr) {
+    const struct timespec times[2] = {{0, UTIME_NOW}, *mtime};
+    if (::futimens(fd, times) != 0)
+      throw FileError(errno, path);
+  }
+  if (durability == Durability::kOnDisk && ::fsync(fd) != 0)
+    throw FileError(errno, path);
+}
+
+Error NoFolder(int err, const std::string& path) {
+  return err == ENOENT ? Error(kErrPathNotFound, "Cesta k súboru " + path + " sa nenašla.")
+                       : FileError(err, path);
+}
+
+// A new name: the file is made without a name and linked in once complete, one step in the folder
+// and nothing left behind if the program dies. False when the file system cannot do that or the
+// name appeared meanwhile; the caller then goes the way of a temporary name.
+bool WriteNew(const std::filesystem::path& host, const std::string& path,
+              const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
+              bool no_replace, Durability durability) {
+  const int fd = ::open(host.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      throw NoFolder(ENOENT, path);
+    return false;
+  }
+  try {
+    Fill(fd, path, writer, mode, mtime, durability);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+  const int rc = ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, host.c_str(), AT_SYMLINK_FOLLOW);
+  const int err = errno;
+  ::close(fd);
+  if (rc == 0)
+    return true;
+  if (err == EEXIST && no_replace)
+    throw AlreadyExists(path);
+  if (err == EEXIST || err == ENOENT || err == EPERM || err == EXDEV)
+    return false;
+  throw FileError(err, path);
+}
+
+}  // namespace
+
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
                 bool no_replace, Durability durability) {
+  struct stat existing {};
+  if (::lstat(host.c_str(), &existing) != 0 &&
+      WriteNew(host, path, writer, mode, mtime, no_replace, durability)) {
+    NoteNewEntry(host.parent_path(), host.filename().string());
+    if (durability == Durability::kOnDisk)
+      SyncFolder(host.parent_path());
+    return;
+  }
   std::string temp = (host.parent_path() / ".halv-tmp-XXXXXX").string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    throw err == ENOENT ? Error(kErrPathNotFound, "Cesta k súboru " + path + " sa nenašla.")
-                        : FileError(err, path);
-  }
+  if (fd < 0)
+    throw NoFolder(errno, path);
   try {
-    writer(fd);
-    if (::fchmod(fd, mode) != 0)
-      throw FileError(errno, path);
-    if (mtime != nullptr) {
-      const struct timespec times[2] = {{0, UTIME_NOW}, *mtime};
-      if (::futimens(fd, times) != 0)
-        throw FileError(errno, path);
-    }
-    if (durability == Durability::kOnDisk && ::fsync(fd) != 0)
-      throw FileError(errno, path);
-    if (::close(fd) != 0) {
-      ::unlink(temp.c_str());
-      throw FileError(errno, path);
-    }
+    Fill(fd, path, writer, mode, mtime, durability);
   } catch (...) {
     ::close(fd);
     ::unlink(temp.c_str());
     throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw FileError(err, path);
   }
   const int rc = no_replace ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE)
                             : ::rename(temp.c_str(), host.c_str());
