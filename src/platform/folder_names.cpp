@@ -50,7 +50,13 @@ std::string FindEntryNoCase(const std::filesystem::path& folder, const std::stri
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     return "";
+  return FindOtherCase(folder, st, name);
+}
+
+std::string FindOtherCase(const std::filesystem::path& folder, const struct stat& st,
+                          const std::string& name) {
   Cache& cache = Folders();
+
   std::lock_guard lock(cache.mutex);
   const std::string key = folder.string();
   if (cache.folders.size() >= 256 && cache.folders.count(key) == 0)

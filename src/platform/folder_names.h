@@ -5,6 +5,8 @@
 // own new entries are added as it makes them, so that making thousands of files in one folder
 // does not read the whole folder for every one of them.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -14,7 +16,12 @@ namespace halv::platform {
 // spelling wins, and among several case variants the first in code point order.
 std::string FindEntryNoCase(const std::filesystem::path& folder, const std::string& name);
 
+// The same for a `name` known not to exist as written in `folder`, whose stat the caller has.
+std::string FindOtherCase(const std::filesystem::path& folder, const struct stat& folder_stat,
+                          const std::string& name);
+
 // Tells the cache that this program has just made the entry `name` in `folder`.
+
 void NoteNewEntry(const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace halv::platform

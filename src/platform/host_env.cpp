@@ -102,10 +102,10 @@ class HostEnv final : public Env {
       throw FileError(errno, source);
     if (S_ISDIR(src.st_mode))
       throw FileError(EISDIR, source);
-    CheckWritableTarget(to, target, fail_if_exists, &src);
+    const bool exists = CheckWritableTarget(to, target, fail_if_exists, &src);
     WriteWhole(
         to, target, [&](int out) { CopyContents(from, source, out); }, src.st_mode & 07777, &src.st_mtim,
-        fail_if_exists, Durability::kWhole);
+        fail_if_exists, Durability::kWhole, exists);
   }
 
   void FlushFile(const std::string& path) override { FlushToDisk(ns_.ToHost(path), path); }
@@ -215,7 +215,7 @@ class HostEnv final : public Env {
     CheckWritableTarget(host, path, false, nullptr);
     WriteWhole(
         host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
-        exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk);
+        exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk, exists);
   }
 
   void AppendFile(const std::string& path, const std::string& bytes) override {
@@ -389,12 +389,12 @@ class HostEnv final : public Env {
     }
   }
 
-  // The Windows rules for overwriting an existing target.
-  void CheckWritableTarget(const fs::path& host, const std::string& path, bool fail_if_exists,
+  // The Windows rules for overwriting an existing target. True when the target exists.
+  bool CheckWritableTarget(const fs::path& host, const std::string& path, bool fail_if_exists,
                            const struct stat* source) {
     struct stat st {};
     if (!StatOf(host, st))
-      return;
+      return false;
     if (S_ISDIR(st.st_mode))
       throw FileError(EISDIR, path);
     if (fail_if_exists)
@@ -406,6 +406,7 @@ class HostEnv final : public Env {
       throw AccessDenied(path);
     if (IsHeld(host))
       throw SharingViolation(path);
+    return true;
   }
 
   std::vector<std::string> List(const std::string& folder, const std::string& pattern, bool folders) {

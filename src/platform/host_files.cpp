@@ -162,10 +162,8 @@ bool WriteNew(const std::filesystem::path& host, const std::string& path,
 
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace, Durability durability) {
-  struct stat existing {};
-  if (::lstat(host.c_str(), &existing) != 0 &&
-      WriteNew(host, path, writer, mode, mtime, no_replace, durability)) {
+                bool no_replace, Durability durability, bool target_exists) {
+  if (!target_exists && WriteNew(host, path, writer, mode, mtime, no_replace, durability)) {
     NoteNewEntry(host.parent_path(), host.filename().string());
     if (durability == Durability::kOnDisk)
       SyncFolder(host.parent_path());

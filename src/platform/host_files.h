@@ -32,10 +32,12 @@ enum class Durability {
 
 // Writes a new file through `writer` into a hidden temporary file beside `host`, gives it
 // `mode` (and `mtime` when given) and renames it into place, so the target appears whole or not
-// at all; with `no_replace` an existing target makes it fail.
+// at all; with `no_replace` an existing target makes it fail. `target_exists` is what the caller
+// found just before.
+
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace, Durability durability);
+                bool no_replace, Durability durability, bool target_exists);
 
 // Flushes an existing file's contents to the disk.
 void FlushToDisk(const std::filesystem::path& host, const std::string& path);

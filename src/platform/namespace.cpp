@@ -1,5 +1,7 @@
 #include "platform/namespace.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <system_error>
@@ -117,10 +119,12 @@ fs::path WinNamespace::ToHost(const std::string& windows_path) const {
     exact /= part;
   if (where.parts.empty() || Exists(exact))
     return exact;
-  if (Exists(exact.parent_path())) {
-    const std::string found = FindEntryNoCase(exact.parent_path(), where.parts.back());
+  struct stat parent {};
+  if (::stat(exact.parent_path().c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
+    const std::string found = FindOtherCase(exact.parent_path(), parent, where.parts.back());
     return exact.parent_path() / (found.empty() ? where.parts.back() : found);
   }
+
   fs::path host = where.base;
   bool resolving = true;
   for (const std::string& part : where.parts) {
