@@ -182,7 +182,7 @@ TEST_F(WholeRunTest, TemplateThatDropsAFieldStopsTheRunAndLeavesTheDataAlone) {
   });
   const auto run = demo.Upgrade({"/A", "/X"});
   EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
-    EXPECT_NE(run.out.find("[Kontrola štruktúr]"), std::string::npos) << run.out;  // the conflict box
+  EXPECT_NE(run.out.find("[Kontrola štruktúr]"), std::string::npos) << run.out;  // the conflict box
   EXPECT_NE(run.out.find("txt_funkcia"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Pri upgrade sa vyskytli tieto chyby:"), std::string::npos) << run.out;
 
