@@ -14,7 +14,7 @@
 
 #include "dao/collation.h"
 #include "dao/engine.h"
-#include "support/measure.h"
+#include "support/databases.h"
 
 namespace {
 
@@ -23,52 +23,6 @@ using namespace halv::bench;
 namespace dao = halv::dao;
 
 constexpr double kMaxRatio = 1.3;
-
-std::string Schema(const char* table) {
-  return std::string("CREATE TABLE ") + table +
-         " (id LONG, txt_nazov TEXT(50), txt_popis TEXT(120), int_pocet LONG, dbl_suma DOUBLE, "
-         "dat_zmena DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (id))";
-}
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::exit(2);
-  }
-}
-
-void Fill(dao::DBEngine& engine, long rows) {
-  auto db = engine.CreateDatabase("C:\\old.mdb", dao::dbLangCzech);
-  db->Execute(Schema("u"));
-  auto rs = db->OpenRecordset("u", dao::dbOpenDynaset);
-  for (long i = 1; i <= rows; ++i) {
-    rs->AddNew();
-    rs->Fields().Item(0).SetValue(dao::Value(static_cast<int32_t>(i)));
-    rs->Fields().Item(1).SetValue(dao::Value("Položka číslo " + std::to_string(i)));
-    rs->Fields().Item(2).SetValue(dao::Value("Popis položky " + std::to_string(i * 7919 % 100003)));
-    rs->Fields().Item(3).SetValue(dao::Value(static_cast<int32_t>(i % 1000)));
-    rs->Fields().Item(4).SetValue(dao::Value(static_cast<double>(i) * 1.25));
-    rs->Fields().Item(5).SetValue(dao::Value(dao::DateTime{40000.0 + static_cast<double>(i % 5000) + 0.5}));
-    rs->Update();
-  }
-  rs->Close();
-  for (const char* name : {"C:\\ref.mdb", "C:\\ours.mdb"}) {
-    auto target = engine.CreateDatabase(name, dao::dbLangCzech);
-    target->Execute(Schema("t"));
-  }
-}
-
-double Reference(const std::filesystem::path& c) {
-  const auto start = Clock::now();
-  sqlite3* db = nullptr;
-  Check(sqlite3_open_v2((c / "ref.mdb").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-  dao::RegisterCollations(db);
-  const std::string attach = "ATTACH '" + (c / "old.mdb").string() + "' AS old";
-  Check(sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr), db);
-  Check(sqlite3_exec(db, "INSERT INTO main.t SELECT * FROM old.u", nullptr, nullptr, nullptr), db);
-  sqlite3_close(db);
-  return Seconds(start);
-}
 
 double Ours(dao::DBEngine& engine, long& copied) {
   const auto start = Clock::now();
@@ -88,17 +42,16 @@ double Ours(dao::DBEngine& engine, long& copied) {
 
 int main(int argc, char** argv) {
   const long rows = argc > 1 ? std::atol(argv[1]) : 1000000;
-  std::random_device random;
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("halv-bench-" + std::to_string(random()));
-  std::filesystem::create_directories(root / "drive_c");
+  const std::filesystem::path root = NewRoot();
   int status = 0;
   {
     auto env = halv::platform::NewHostEnv(root);
     dao::DBEngine engine(*env);
     std::printf("Preparing %ld rows of 6 columns ...\n", rows);
-    Fill(engine, rows);
-    const double reference = Reference(root / "drive_c");
+    FillSixColumns(engine, "C:\\old.mdb", "u", rows);
+    MakeEmpty(engine, {"C:\\ref.mdb", "C:\\ours.mdb"}, SixColumnSchema("t"));
+    const double reference = TimeAttached(root / "drive_c/ref.mdb", root / "drive_c/old.mdb",
+                                          "INSERT INTO main.t SELECT * FROM old.u");
     long copied = 0;
     const double ours = Ours(engine, copied);
     const double ratio = ours / reference;

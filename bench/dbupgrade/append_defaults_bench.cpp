@@ -11,9 +11,9 @@
 #include <string>
 
 #include "bench_shell.h"
-#include "bench_support.h"
 #include "dao/engine.h"
 #include "dbupgrade/structure_check.h"
+#include "support/databases.h"
 #include "ui/controls.h"
 
 namespace {
@@ -25,49 +25,13 @@ constexpr double kMaxRatio = 2.0;
 constexpr long kMaxPeakKb = 64 * 1024;
 constexpr double kMaxGapSeconds = 0.100;
 
-const char* kOldSchema =
-    "CREATE TABLE t (id LONG, txt_nazov TEXT(50), txt_popis TEXT(120), int_pocet LONG, dbl_suma DOUBLE, "
-    "dat_zmena DATETIME, CONSTRAINT PrimaryKey PRIMARY KEY (id))";
-const char* kNewSchema =
-    "CREATE TABLE t (id LONG, txt_nazov TEXT(50), txt_popis TEXT(120), int_pocet LONG, dbl_suma DOUBLE, "
-    "dat_zmena DATETIME, bol_aktivny BIT DEFAULT True, CONSTRAINT PrimaryKey PRIMARY KEY (id))";
-
-void Fill(dao::DBEngine& engine, long rows) {
-  auto db = engine.CreateDatabase("C:\\old.mdb", dao::dbLangCzech);
-  db->Execute(kOldSchema);
-  auto rs = db->OpenRecordset("t", dao::dbOpenDynaset);
-  for (long i = 1; i <= rows; ++i) {
-    rs->AddNew();
-    rs->Fields().Item(0).SetValue(dao::Value(static_cast<int32_t>(i)));
-    rs->Fields().Item(1).SetValue(dao::Value("Položka číslo " + std::to_string(i)));
-    rs->Fields().Item(2).SetValue(dao::Value("Popis položky " + std::to_string(i * 7919 % 100003) +
-                                             ", ktorý je o niečo dlhší ako názov"));
-    rs->Fields().Item(3).SetValue(dao::Value(static_cast<int32_t>(i % 1000)));
-    rs->Fields().Item(4).SetValue(dao::Value(static_cast<double>(i) * 1.25));
-    rs->Fields().Item(5).SetValue(dao::Value(dao::DateTime{40000.0 + static_cast<double>(i % 5000) + 0.5}));
-    rs->Update();
-  }
-  rs->Close();
-  db->Close();
-  for (const char* name : {"C:\\ref1.mdb", "C:\\ref2.mdb", "C:\\new1.mdb", "C:\\new2.mdb"}) {
-    auto target = engine.CreateDatabase(name, dao::dbLangCzech);
-    target->Execute(kNewSchema);
-    target->Close();
-  }
-}
+// The new structure adds one field with a default.
+const std::string kNewSchema = bench::SixColumnSchema("t", ", bol_aktivny BIT DEFAULT True");
 
 double Reference(const std::filesystem::path& c, const std::string& target) {
-  const auto start = bench::Clock::now();
-  sqlite3* db = bench::OpenRaw(c / target);
-  const std::string attach = "ATTACH '" + (c / "old.mdb").string() + "' AS old";
-  bench::Check(sqlite3_exec(db, attach.c_str(), nullptr, nullptr, nullptr), db);
-  bench::Check(sqlite3_exec(db,
-                            "INSERT INTO main.t (id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena) "
-                            "SELECT id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena FROM old.t",
-                            nullptr, nullptr, nullptr),
-               db);
-  sqlite3_close(db);
-  return bench::Seconds(start);
+  return bench::TimeAttached(c / target, c / "old.mdb",
+                             "INSERT INTO main.t (id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena) "
+                             "SELECT id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena FROM old.t");
 }
 
 long Count(const std::filesystem::path& file, const char* sql) {
@@ -91,7 +55,8 @@ int main(int argc, char** argv) {
     auto env = halv::platform::NewHostEnv(root);
     dao::DBEngine engine(*env);
     std::printf("Preparing %ld rows of 6 columns ...\n", rows);
-    Fill(engine, rows);
+    bench::FillSixColumns(engine, "C:\\old.mdb", "t", rows);
+    bench::MakeEmpty(engine, {"C:\\ref1.mdb", "C:\\ref2.mdb", "C:\\new1.mdb", "C:\\new2.mdb"}, kNewSchema);
 
     // Each side twice, alternating, taking the better time, so that neither pays alone for a
     // cold cache or a busy machine.

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench_shell.h"
-#include "bench_support.h"
 #include "dao/engine.h"
 #include "dbupgrade/clsUpg.h"
+#include "support/databases.h"
 #include "util/upgrade_state.h"
 
 namespace {
