@@ -63,7 +63,7 @@ class Parser {
     throw SyntaxError(sql_, t.kind == Token::Kind::kEnd ? "koniec príkazu" : t.text);
   }
   // "(a [ASC|DESC], b, ...)"
-  void Columns(KeySpec& key, bool directions) {
+  void Columns(KeyDefinition& key, bool directions) {
     ExpectSymbol("(");
     do {
       key.columns.push_back(Name());
@@ -119,7 +119,7 @@ std::string ColumnList(const std::vector<std::string>& columns,
   return out + ")";
 }
 
-std::string ColumnSql(const ColumnSpec& col, int language, bool required) {
+std::string ColumnSql(const ColumnDefinition& col, int language, bool required) {
   std::string s = QuoteName(col.name) + " " + (col.counter ? std::string("COUNTER") : DeclaredType(col.type));
   if (IsTextType(col.type.type))
     s += " COLLATE " + QuoteName(CollationName(language));
@@ -141,7 +141,7 @@ std::string TriggerSql(const std::string& table, const std::string& column) {
          " = (SELECT IFNULL(MAX(" + c + "), 0) + 1 FROM " + t + ") WHERE rowid = NEW.rowid; END";
 }
 
-void CreateIndex(Connection& c, const std::string& table, const KeySpec& key, bool unique) {
+void CreateIndex(Connection& c, const std::string& table, const KeyDefinition& key, bool unique) {
   for (const IndexInfo& existing : ListIndexes(c, table)) {
     if (text::EqualsNoCase(existing.name, key.name))
       throw IndexExists(table, key.name);
@@ -187,8 +187,8 @@ std::string DefaultFromTokens(Parser& p) {
 }
 
 // A column definition; column-level keys go into the table's keys.
-ColumnSpec ParseColumn(Parser& p, TableSpec& table) {
-  ColumnSpec col;
+ColumnDefinition ParseColumn(Parser& p, TableDefinition& table) {
+  ColumnDefinition col;
   col.name = p.Name();
   ValidateName(col.name);
   const std::string type = p.Name();
@@ -218,14 +218,15 @@ ColumnSpec ParseColumn(Parser& p, TableSpec& table) {
       p.Expect("KEY");
       if (table.primary)
         throw IndexExists(table.name, "PrimaryKey");
-      table.primary = KeySpec{constraint.empty() ? "PrimaryKey" : constraint, {col.name}, {false}, {}, {}};
+      table.primary =
+          KeyDefinition{constraint.empty() ? "PrimaryKey" : constraint, {col.name}, {false}, {}, {}};
     } else if (p.Accept("UNIQUE")) {
       table.uniques.push_back(
-          KeySpec{constraint.empty() ? col.name : constraint, {col.name}, {false}, {}, {}});
+          KeyDefinition{constraint.empty() ? col.name : constraint, {col.name}, {false}, {}, {}});
     } else if (p.Accept("REFERENCES")) {
-      KeySpec key{constraint, {col.name}, {false}, p.Name(), {}};
+      KeyDefinition key{constraint, {col.name}, {false}, p.Name(), {}};
       if (p.Peek().IsSymbol("(")) {
-        KeySpec ref;
+        KeyDefinition ref;
         p.Columns(ref, false);
         key.foreign_columns = ref.columns;
       }
@@ -240,11 +241,11 @@ ColumnSpec ParseColumn(Parser& p, TableSpec& table) {
   return col;
 }
 
-void ParseTableConstraint(Parser& p, TableSpec& table) {
+void ParseTableConstraint(Parser& p, TableDefinition& table) {
   std::string name;
   if (p.Accept("CONSTRAINT"))
     name = p.Name();
-  KeySpec key;
+  KeyDefinition key;
   key.name = name;
   if (p.Accept("PRIMARY")) {
     p.Expect("KEY");
@@ -265,7 +266,7 @@ void ParseTableConstraint(Parser& p, TableSpec& table) {
     p.Expect("REFERENCES");
     key.references = p.Name();
     if (p.Peek().IsSymbol("(")) {
-      KeySpec ref;
+      KeyDefinition ref;
       p.Columns(ref, false);
       key.foreign_columns = ref.columns;
     }
@@ -282,23 +283,23 @@ bool StartsConstraint(const Parser& p) {
 }
 
 void CreateTableStatement(Connection& c, Parser& p) {
-  TableSpec spec;
-  spec.name = p.Name();
+  TableDefinition definition;
+  definition.name = p.Name();
   p.ExpectSymbol("(");
   do {
     if (StartsConstraint(p)) {
-      ParseTableConstraint(p, spec);
+      ParseTableConstraint(p, definition);
     } else {
-      spec.columns.push_back(ParseColumn(p, spec));
+      definition.columns.push_back(ParseColumn(p, definition));
     }
   } while (p.AcceptSymbol(","));
   p.ExpectSymbol(")");
   p.End();
-  CreateTable(c, spec);
+  CreateTable(c, definition);
 }
 
 void CreateIndexStatement(Connection& c, Parser& p, bool unique) {
-  KeySpec key;
+  KeyDefinition key;
   key.name = p.Name();
   ValidateName(key.name);
   p.Expect("ON");
@@ -349,9 +350,9 @@ void AlterTableStatement(Connection& c, Parser& p) {
     if (p.Peek().Is("CONSTRAINT"))
       throw NotSupported("pridanie obmedzenia k existujúcej tabuľke " + table);
     p.Accept("COLUMN");
-    TableSpec keys;
+    TableDefinition keys;
     keys.name = table;
-    const ColumnSpec col = ParseColumn(p, keys);
+    const ColumnDefinition col = ParseColumn(p, keys);
     p.End();
     for (const ColumnInfo& existing : ListColumns(c, table)) {
       if (text::EqualsNoCase(existing.name, col.name))
@@ -367,7 +368,7 @@ void AlterTableStatement(Connection& c, Parser& p) {
       c.Exec("UPDATE " + QuoteName(table) + " SET " + QuoteName(col.name) + " = rowid");
       c.Exec(TriggerSql(table, col.name));
     }
-    for (const KeySpec& key : keys.uniques)
+    for (const KeyDefinition& key : keys.uniques)
       CreateIndex(c, table, key, true);
     return;
   }
@@ -434,23 +435,23 @@ std::string DefaultSql(std::string_view jet_expression) {
   return out;
 }
 
-void CreateTable(Connection& c, const TableSpec& spec) {
-  ValidateName(spec.name);
-  if (FindTable(c, spec.name))
-    throw TableExists(spec.name);
-  if (spec.columns.empty())
-    throw NoFields(spec.name);
-  for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+void CreateTable(Connection& c, const TableDefinition& definition) {
+  ValidateName(definition.name);
+  if (FindTable(c, definition.name))
+    throw TableExists(definition.name);
+  if (definition.columns.empty())
+    throw NoFields(definition.name);
+  for (std::size_t i = 0; i < definition.columns.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
-      if (text::EqualsNoCase(spec.columns[i].name, spec.columns[j].name)) {
-        throw FieldExists(spec.name, spec.columns[i].name);
+      if (text::EqualsNoCase(definition.columns[i].name, definition.columns[j].name)) {
+        throw FieldExists(definition.name, definition.columns[i].name);
       }
     }
   }
   auto is_key = [&](const std::string& name) {
-    if (!spec.primary)
+    if (!definition.primary)
       return false;
-    for (const std::string& k : spec.primary->columns) {
+    for (const std::string& k : definition.primary->columns) {
       if (text::EqualsNoCase(k, name))
         return true;
     }
@@ -459,30 +460,30 @@ void CreateTable(Connection& c, const TableSpec& spec) {
   auto check_columns = [&](const std::vector<std::string>& columns) {
     for (const std::string& k : columns) {
       bool found = false;
-      for (const ColumnSpec& col : spec.columns)
+      for (const ColumnDefinition& col : definition.columns)
         found = found || text::EqualsNoCase(col.name, k);
       if (!found)
-        throw FieldNotFound(spec.name, k);
+        throw FieldNotFound(definition.name, k);
     }
   };
-  std::string sql = "CREATE TABLE " + QuoteName(spec.name) + " (";
-  for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-    const ColumnSpec& col = spec.columns[i];
+  std::string sql = "CREATE TABLE " + QuoteName(definition.name) + " (";
+  for (std::size_t i = 0; i < definition.columns.size(); ++i) {
+    const ColumnDefinition& col = definition.columns[i];
     // Jet's key fields are required; a counter gets its number after the insert, so it may not be.
     const bool required = !col.counter && (col.required || is_key(col.name));
     sql += (i > 0 ? ", " : "") + ColumnSql(col, c.Language(), required);
   }
-  if (spec.primary) {
-    check_columns(spec.primary->columns);
-    sql +=
-        ", CONSTRAINT " + QuoteName(spec.primary->name) + " PRIMARY KEY " + ColumnList(spec.primary->columns);
+  if (definition.primary) {
+    check_columns(definition.primary->columns);
+    sql += ", CONSTRAINT " + QuoteName(definition.primary->name) + " PRIMARY KEY " +
+           ColumnList(definition.primary->columns);
   }
-  for (const KeySpec& key : spec.foreign) {
+  for (const KeyDefinition& key : definition.foreign) {
     check_columns(key.columns);
     std::string references = key.references;
-    if (!text::EqualsNoCase(references, spec.name))
+    if (!text::EqualsNoCase(references, definition.name))
       references = ResolveTable(c, references);
-    const std::string name = key.name.empty() ? references + spec.name : key.name;
+    const std::string name = key.name.empty() ? references + definition.name : key.name;
     sql += ", CONSTRAINT " + QuoteName(name) + " FOREIGN KEY " + ColumnList(key.columns) + " REFERENCES " +
            QuoteName(references);
     if (!key.foreign_columns.empty())
@@ -491,13 +492,13 @@ void CreateTable(Connection& c, const TableSpec& spec) {
   sql += ")";
   Savepoint savepoint(c);
   c.Exec(sql);
-  for (const ColumnSpec& col : spec.columns) {
+  for (const ColumnDefinition& col : definition.columns) {
     if (col.counter)
-      c.Exec(TriggerSql(spec.name, col.name));
+      c.Exec(TriggerSql(definition.name, col.name));
   }
-  for (const KeySpec& key : spec.uniques) {
+  for (const KeyDefinition& key : definition.uniques) {
     check_columns(key.columns);
-    CreateIndex(c, spec.name, key, true);
+    CreateIndex(c, definition.name, key, true);
   }
   savepoint.Commit();
   c.SchemaChanged();

@@ -21,7 +21,7 @@ namespace halv::dao {
 
 class Connection;
 
-struct ColumnSpec {
+struct ColumnDefinition {
   std::string name;
   JetType type;
   bool counter = false;
@@ -29,7 +29,7 @@ struct ColumnSpec {
   std::string default_sql;  // an SQLite literal, empty for none
 };
 
-struct KeySpec {
+struct KeyDefinition {
   std::string name;
   std::vector<std::string> columns;
   std::vector<bool> descending;
@@ -37,12 +37,12 @@ struct KeySpec {
   std::vector<std::string> foreign_columns;  // and its columns (empty: its primary key)
 };
 
-struct TableSpec {
+struct TableDefinition {
   std::string name;
-  std::vector<ColumnSpec> columns;
-  std::optional<KeySpec> primary;
-  std::vector<KeySpec> uniques;
-  std::vector<KeySpec> foreign;
+  std::vector<ColumnDefinition> columns;
+  std::optional<KeyDefinition> primary;
+  std::vector<KeyDefinition> uniques;
+  std::vector<KeyDefinition> foreign;
 };
 
 // Whether the statement is DDL (CREATE, DROP, ALTER).
@@ -50,7 +50,7 @@ bool IsDdl(const std::vector<Token>& tokens);
 // Runs one DDL statement; all of it or, on an error, none of it.
 void ExecuteDdl(Connection& c, const std::vector<Token>& tokens, std::string_view sql);
 // Creates a table (for TableDefs.Append and the catalogue of a new file).
-void CreateTable(Connection& c, const TableSpec& spec);
+void CreateTable(Connection& c, const TableDefinition& definition);
 // A Jet default expression ("0", "\"abc\"", "True") as an SQLite literal.
 std::string DefaultSql(std::string_view jet_expression);
 // Throws for a name Jet would not take for a table, field or index.

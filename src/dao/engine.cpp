@@ -10,25 +10,25 @@ namespace halv::dao {
 namespace {
 
 // The catalogue tables every database file carries.
-TableSpec ObjectsTable() {
-  TableSpec t;
+TableDefinition ObjectsTable() {
+  TableDefinition t;
   t.name = "MSysObjects";
   t.columns = {{"Name", {dbText, 255}, false, true, {}},
                {"Type", {dbInteger, 2}, false, true, {}},
                {"Flags", {dbLong, 4}, false, true, "0"},
                {"Connect", {dbMemo, 0}, false, false, {}},
                {"ForeignName", {dbText, 255}, false, false, {}}};
-  t.primary = KeySpec{"PrimaryKey", {"Name"}, {false}, {}, {}};
+  t.primary = KeyDefinition{"PrimaryKey", {"Name"}, {false}, {}, {}};
   return t;
 }
 
-TableSpec PropertiesTable() {
-  TableSpec t;
+TableDefinition PropertiesTable() {
+  TableDefinition t;
   t.name = "MSysProperties";
   t.columns = {{"Name", {dbText, 64}, false, true, {}},
                {"Type", {dbInteger, 2}, false, true, {}},
                {"Value", {dbMemo, 0}, false, false, {}}};
-  t.primary = KeySpec{"PrimaryKey", {"Name"}, {false}, {}, {}};
+  t.primary = KeyDefinition{"PrimaryKey", {"Name"}, {false}, {}, {}};
   return t;
 }
 

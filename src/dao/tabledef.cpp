@@ -154,10 +154,10 @@ void TableDefs::Append(std::unique_ptr<TableDef> table) {
     Load();
     return;
   }
-  TableSpec spec;
-  spec.name = table->Name();
+  TableDefinition definition;
+  definition.name = table->Name();
   for (const auto& f : table->fields_) {
-    ColumnSpec col;
+    ColumnDefinition col;
     col.name = f->Name();
     col.type = JetType{f->Type(), f->Size()};
     col.required = f->Required();
@@ -165,10 +165,10 @@ void TableDefs::Append(std::unique_ptr<TableDef> table) {
     if (!f->DefaultValue().empty())
       col.default_sql = DefaultSql(f->DefaultValue());
     ValidateName(col.name);
-    spec.columns.push_back(std::move(col));
+    definition.columns.push_back(std::move(col));
   }
   connection_->CommitImplicit();
-  CreateTable(*connection_, spec);
+  CreateTable(*connection_, definition);
   Load();
 }
 
