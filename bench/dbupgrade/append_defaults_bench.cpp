@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_shell.h"
 #include "dao/engine.h"
 #include "dbupgrade/structure_check.h"
+#include "support/bench_shell.h"
 #include "support/databases.h"
 #include "ui/controls.h"
 

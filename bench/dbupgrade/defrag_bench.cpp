@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_shell.h"
 #include "dao/engine.h"
 #include "dbupgrade/clsUpg.h"
+#include "support/bench_shell.h"
 #include "support/databases.h"
 #include "util/upgrade_state.h"
 

@@ -22,7 +22,8 @@
 #include "deploy/manifest_copy.h"
 #include "platform/env.h"
 #include "platform/text.h"
-#include "support/measure.h"
+#include "support/bench_shell.h"
+#include "support/processes.h"
 #include "ui/background_window.h"
 #include "ui/shell.h"
 #include "util/upgrade_state.h"
@@ -41,80 +42,6 @@ constexpr const char* kSource = "C:\\Halvora\\Temp\\Upg\\";
 const char* const kFolders[] = {
     "",       "Lib\\",          "LibNet\\", "Reports\\Template\\", "Šablóny\\Faktúry\\", "Data\\Číselníky\\",
     "Help\\", "Help\\Obrázky\\"};
-
-struct Run {
-  double seconds = 0;
-  long peak_kb = 0;
-};
-
-// A shell for a run without a user: every box is counted (none is expected) and answered OK.
-class CountingShell : public halv::ui::Shell {
- public:
-  int boxes = 0;
-  halv::ui::Answer MessageBox(const std::string& text, const std::string&, halv::ui::Buttons,
-                              halv::ui::Icon) override {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    ++boxes;
-    return halv::ui::Answer::kOk;
-  }
-  std::string BrowseForFolder(const std::string&) override { return ""; }
-  void DoEvents() override {}
-  [[noreturn]] void RunUntilEnd() override { std::abort(); }
-  void RequestEnd(int) override {}
-  int SetTimer(std::chrono::milliseconds, std::function<void()>) override { return 0; }
-  void KillTimer(int) override {}
-  void Sleep(std::chrono::milliseconds) override {}
-  void Beep() override {}
-  halv::ui::Screen GetScreen() override { return {}; }
-  double TextWidthTwips(const halv::ui::Font&, const std::string& text) override {
-    return 90.0 * static_cast<double>(text.size());
-  }
-  bool CanPaintGradient() override { return false; }
-  void Show(halv::ui::BackgroundWindow&) override {}
-  void Unload(halv::ui::BackgroundWindow&) override {}
-  void ShowModal(halv::ui::SelDirWindow&) override {}
-};
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Runs a program to its end and measures it; exits the benchmark when it fails.
-Run Spawn(std::vector<std::string> argv) {
-  const std::vector<char*> args = Pointers(argv);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", args[0]);
-    std::exit(2);
-  }
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", args[0], status);
-    std::exit(2);
-  }
-  return {seconds, usage.ru_maxrss};
-}
-
-// A child's ru_maxrss counts the memory of the process that started it (Linux keeps the old
-// address space's high-water mark across exec), so the measured programs are started by a
-// fresh, small copy of this program (`--measure PROG ARGS...`), which reports on its stdout.
-Run Measure(const fs::path& self, const std::vector<std::string>& argv, const fs::path& report) {
-  std::vector<std::string> launcher{
-      "/bin/sh", "-c", "exec \"$0\" --measure \"$@\" > \"" + report.string() + "\"", self.string()};
-  launcher.insert(launcher.end(), argv.begin(), argv.end());
-  Spawn(launcher);
-  Run run;
-  std::ifstream(report) >> run.seconds >> run.peak_kb;
-  return run;
-}
 
 std::string HostFolder(const std::string& windows_folder) {
   std::string host = windows_folder;
@@ -174,7 +101,7 @@ void ResetTarget(const fs::path& target) {
 // The manifest pass as the upgrade runs it, in a namespace rooted at `prefix`.
 int CopyThroughManifest(const fs::path& prefix) {
   const std::unique_ptr<halv::platform::Env> env = halv::platform::NewHostEnv(prefix);
-  CountingShell shell;
+  BenchShell shell;
   halv::ui::BackgroundWindow window;
   halv::UpgradeState state;
   state.gsTargetDir = kTarget;
@@ -186,11 +113,8 @@ int CopyThroughManifest(const fs::path& prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::string(argv[1]) == "--measure") {
-    const Run run = Spawn(std::vector<std::string>(argv + 2, argv + argc));
-    std::printf("%.6f %ld\n", run.seconds, run.peak_kb);
+  if (MeasureMain(argc, argv))
     return 0;
-  }
   if (argc == 3 && std::string(argv[1]) == "--copy")
     return CopyThroughManifest(argv[2]);
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "mixed_payload.h"
-#include "support/measure.h"
+#include "support/processes.h"
 
 extern char** environ;
 
@@ -27,56 +27,6 @@ using namespace halv::bench;
 namespace fs = std::filesystem;
 
 constexpr double kMaxRatio = 1.5;
-
-struct Run {
-  double seconds = 0;
-  long peak_kb = 0;
-};
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings)
-    pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-// Runs a program to its end and measures it; exits the benchmark when it fails.
-Run Spawn(std::vector<std::string> argv, std::vector<std::string> env) {
-  for (char** e = environ; *e != nullptr; ++e)
-    env.emplace_back(*e);
-  const std::vector<char*> args = Pointers(argv);
-  const std::vector<char*> envp = Pointers(env);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", args[0]);
-    std::exit(2);
-  }
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed (status %d)\n", args[0], status);
-    std::exit(2);
-  }
-  return {seconds, usage.ru_maxrss};
-}
-
-// A child's ru_maxrss counts the memory of the process that started it (Linux keeps the old
-// address space's high-water mark across exec), so the measured programs are started by a
-// fresh, small copy of this program (`--measure PROG ARGS...`), which reports on its stdout.
-Run Measure(const fs::path& self, const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            const fs::path& report) {
-  std::vector<std::string> launcher{
-      "/bin/sh", "-c", "exec \"$0\" --measure \"$@\" > \"" + report.string() + "\"", self.string()};
-  launcher.insert(launcher.end(), argv.begin(), argv.end());
-  Spawn(launcher, env);
-  Run run;
-  std::ifstream(report) >> run.seconds >> run.peak_kb;
-  return run;
-}
 
 // The zip alone, as the trailer at the end of the payload places it.
 void ExtractZip(const fs::path& exe, const fs::path& zip) {
@@ -104,11 +54,8 @@ void ExtractZip(const fs::path& exe, const fs::path& zip) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::string(argv[1]) == "--measure") {
-    const Run run = Spawn(std::vector<std::string>(argv + 2, argv + argc), {});
-    std::printf("%.6f %ld\n", run.seconds, run.peak_kb);
+  if (MeasureMain(argc, argv))
     return 0;
-  }
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   const uint64_t megabytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 100;
@@ -122,7 +69,7 @@ int main(int argc, char** argv) {
   const PayloadStats stats = WriteMixedPayload(work / "payload", megabytes << 20);
   const fs::path exe = work / "HalvXUpg.exe";
   const fs::path zip = work / "payload.zip";
-  Spawn({HALV_HALVPACK, (work / "payload").string(), "-o", exe.string()}, {});
+  Spawn({HALV_HALVPACK, (work / "payload").string(), "-o", exe.string()});
   ExtractZip(exe, zip);
   const double zip_mb = static_cast<double>(fs::file_size(zip)) / 1048576.0;
 
@@ -137,13 +84,12 @@ int main(int argc, char** argv) {
       const bool our_turn = (round + turn) % 2 == 0;
       fs::remove_all(our_turn ? ours_dir : unzip_dir);
       if (our_turn) {
-        const Run r = Measure(self, {exe.string(), "/dir=C:\\Bench\\Ours", "/silent"},
-                              {"WINEPREFIX=" + prefix.string()}, report);
+        const Run r = Measure(self, {exe.string(), "/dir=C:\\Bench\\Ours", "/silent"}, report,
+                              {"WINEPREFIX=" + prefix.string()});
         ours.push_back(r.seconds);
         ours_peak = std::max(ours_peak, r.peak_kb);
       } else {
-        const Run r =
-            Measure(self, {"unzip", "-q", "-o", zip.string(), "-d", unzip_dir.string()}, {}, report);
+        const Run r = Measure(self, {"unzip", "-q", "-o", zip.string(), "-d", unzip_dir.string()}, report);
         unzip.push_back(r.seconds);
         unzip_peak = std::max(unzip_peak, r.peak_kb);
       }

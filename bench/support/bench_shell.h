@@ -1,10 +1,12 @@
 #pragma once
 
-// A shell for the benchmarks: no user, no window; it only notes how long the program went
-// without serving the message loop.
+// A shell for the benchmarks: no user, no window. It counts the message boxes (a benchmark run
+// expects none; each is printed and answered OK) and notes how long the program went without
+// serving the message loop.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "ui/shell.h"
@@ -25,7 +27,11 @@ class BenchShell : public ui::Shell {
   Clock::duration LongestGap() const { return std::max(longest_, Clock::now() - last_); }
   long Passes() const { return passes_; }
 
-  ui::Answer MessageBox(const std::string&, const std::string&, ui::Buttons, ui::Icon) override {
+  int boxes = 0;
+
+  ui::Answer MessageBox(const std::string& text, const std::string&, ui::Buttons, ui::Icon) override {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    ++boxes;
     return ui::Answer::kOk;
   }
   std::string BrowseForFolder(const std::string&) override { return ""; }
