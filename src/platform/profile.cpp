@@ -147,11 +147,7 @@ std::optional<std::string> Index::Find(const std::string& section, const std::st
 
 std::optional<std::string> FindValue(const std::string& bytes, const std::string& section,
                                      const std::string& key) {
-  const std::vector<Line> lines = SplitLines(bytes);
-  const Place place = Locate(bytes, lines, Trim(section), Trim(key));
-  if (!place.key)
-    return std::nullopt;
-  return text::DecodeCp1250(Unquote(Classify(LineText(bytes, lines[*place.key])).value));
+  return Index(bytes).Find(section, key);
 }
 
 std::string WithValue(const std::string& bytes, const std::string& section, const std::string& key,
