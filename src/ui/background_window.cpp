@@ -54,7 +54,6 @@ BackgroundWindow::BackgroundWindow() {
 }
 
 void BackgroundWindow::Load(const Screen& screen) {
-  screen_ = screen;
   is_free_ = false;
   const int tx = screen.twips_per_pixel_x;
   const int ty = screen.twips_per_pixel_y;
@@ -81,7 +80,6 @@ bool BackgroundWindow::KeyDown(int key_code, int shift) {
 }
 
 void BackgroundWindow::FullScreen(const Screen& screen) {
-  screen_ = screen;
   const int tx = screen.twips_per_pixel_x;
   const int ty = screen.twips_per_pixel_y;
   // The window asks for more than the screen; the window system gives it the screen.

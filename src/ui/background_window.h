@@ -79,7 +79,6 @@ class BackgroundWindow {
  private:
   bool is_free_ = false;
   bool activated_ = false;
-  Screen screen_;
 };
 
 }  // namespace halv::ui
