@@ -85,12 +85,14 @@ std::unique_ptr<FileHold> AcquireHold(const std::filesystem::path& host, const s
 }
 
 bool IsHeld(const std::filesystem::path& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && IsHeld(host, st);
+}
+
+bool IsHeld(const std::filesystem::path& host, const struct stat& st) {
   Table& t = Holds();
   std::lock_guard lock(t.mutex);
-  FileKey key;
-  if (!KeyOf(host, key))
-    return false;
-  if (t.entries.count(key) != 0)
+  if (t.entries.count({st.st_dev, st.st_ino}) != 0)
     return true;
   // No hold of ours: an exclusive try-lock tells whether another process has one. The
   // descriptor is closed at once; this process holds no lock on the file that it could drop.
@@ -103,12 +105,14 @@ bool IsHeld(const std::filesystem::path& host) {
 }
 
 int HeldDescriptor(const std::filesystem::path& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 ? HeldDescriptor(st) : -1;
+}
+
+int HeldDescriptor(const struct stat& st) {
   Table& t = Holds();
   std::lock_guard lock(t.mutex);
-  FileKey key;
-  if (!KeyOf(host, key))
-    return -1;
-  auto it = t.entries.find(key);
+  auto it = t.entries.find({st.st_dev, st.st_ino});
   return it == t.entries.end() ? -1 : it->second.fd;
 }
 

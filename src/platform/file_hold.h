@@ -6,6 +6,8 @@
 // close another descriptor of the file, because closing any descriptor of a file drops every
 // POSIX lock the process has on it — including the database engine's own locks.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,8 +21,11 @@ std::unique_ptr<FileHold> AcquireHold(const std::filesystem::path& host, const s
 
 // True when some handle, in this process or another, holds the file.
 bool IsHeld(const std::filesystem::path& host);
+// The same for a file whose stat the caller has just taken.
+bool IsHeld(const std::filesystem::path& host, const struct stat& st);
 
 // The descriptor of this process's hold on the file, or -1. Read it with pread; never close it.
 int HeldDescriptor(const std::filesystem::path& host);
+int HeldDescriptor(const struct stat& st);
 
 }  // namespace halv::platform

@@ -95,17 +95,17 @@ class HostEnv final : public Env {
   }
 
   void CopyFile(const std::string& source, const std::string& target, bool fail_if_exists) override {
-    const fs::path from = ns_.ToHost(source);
-    const fs::path to = ns_.ToHost(target);
-    struct stat src {};
-    if (!StatOf(from, src))
-      throw FileError(errno, source);
+    const WinNamespace::Found from = ns_.Locate(source);
+    if (!from.exists)
+      throw FileError(ENOENT, source);
+    const struct stat& src = from.st;
     if (S_ISDIR(src.st_mode))
       throw FileError(EISDIR, source);
-    const bool exists = CheckWritableTarget(to, target, fail_if_exists, &src);
+    const WinNamespace::Found to = ns_.Locate(target);
+    CheckWritableTarget(to, target, fail_if_exists, &src);
     WriteWhole(
-        to, target, [&](int out) { CopyContents(from, source, out); }, src.st_mode & 07777, &src.st_mtim,
-        fail_if_exists, Durability::kWhole, exists);
+        to.host, target, [&](int out) { CopyContents(from.host, source, src, out); }, src.st_mode & 07777,
+        &src.st_mtim, fail_if_exists, Durability::kWhole, to.exists);
   }
 
   void FlushFile(const std::string& path) override { FlushToDisk(ns_.ToHost(path), path); }
@@ -209,13 +209,12 @@ class HostEnv final : public Env {
   }
 
   void WriteFile(const std::string& path, const std::string& bytes) override {
-    const fs::path host = ns_.ToHost(path);
-    struct stat st {};
-    const bool exists = StatOf(host, st);
-    CheckWritableTarget(host, path, false, nullptr);
+    const WinNamespace::Found found = ns_.Locate(path);
+    CheckWritableTarget(found, path, false, nullptr);
     WriteWhole(
-        host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
-        exists ? st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk, exists);
+        found.host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
+        found.exists ? found.st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk,
+        found.exists);
   }
 
   void AppendFile(const std::string& path, const std::string& bytes) override {
@@ -362,9 +361,10 @@ class HostEnv final : public Env {
   };
 
   std::shared_ptr<const profile::Index> ProfileIndex(const std::string& file) {
-    const fs::path host = ns_.ToHost(file);
-    struct stat st {};
-    if (!StatOf(host, st) || !S_ISREG(st.st_mode))
+    const WinNamespace::Found found = ns_.Locate(file);
+    const fs::path& host = found.host;
+    const struct stat& st = found.st;
+    if (!found.exists || !S_ISREG(st.st_mode))
       return nullptr;
     auto it = profiles_.find(host.string());
     if (it != profiles_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
@@ -383,18 +383,23 @@ class HostEnv final : public Env {
 
   bool Resolve(const std::string& path, struct stat& st) {
     try {
-      return !path.empty() && StatOf(ns_.ToHost(path), st);
+      if (path.empty())
+        return false;
+      const WinNamespace::Found found = ns_.Locate(path);
+      st = found.st;
+      return found.exists;
     } catch (const Error&) {
       return false;
     }
   }
 
-  // The Windows rules for overwriting an existing target. True when the target exists.
-  bool CheckWritableTarget(const fs::path& host, const std::string& path, bool fail_if_exists,
+  // The Windows rules for overwriting an existing target, as the look-up found it.
+  void CheckWritableTarget(const WinNamespace::Found& target, const std::string& path, bool fail_if_exists,
                            const struct stat* source) {
-    struct stat st {};
-    if (!StatOf(host, st))
-      return false;
+    if (!target.exists)
+      return;
+    const fs::path& host = target.host;
+    const struct stat& st = target.st;
     if (S_ISDIR(st.st_mode))
       throw FileError(EISDIR, path);
     if (fail_if_exists)
@@ -404,9 +409,8 @@ class HostEnv final : public Env {
     }
     if (IsReadOnly(st) || IsHiddenName(host))
       throw AccessDenied(path);
-    if (IsHeld(host))
+    if (IsHeld(host, st))
       throw SharingViolation(path);
-    return true;
   }
 
   std::vector<std::string> List(const std::string& folder, const std::string& pattern, bool folders) {

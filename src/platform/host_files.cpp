@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -59,16 +60,19 @@ void ReadAll(const std::filesystem::path& host, const std::string& path,
   ::close(fd);
 }
 
-void CopyContents(const std::filesystem::path& host, const std::string& path, int out) {
+void CopyContents(const std::filesystem::path& host, const std::string& path, const struct stat& st,
+                  int out) {
   // The kernel copies without bringing the bytes through the program, as cp does; a held file is
   // copied from the hold's descriptor, at explicit offsets, so that descriptor stays untouched.
-  const int held = HeldDescriptor(host);
+  const int held = HeldDescriptor(st);
   const int in = held >= 0 ? held : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0)
     throw FileError(errno, path);
   loff_t offset = 0;
   bool fallback = false;
-  for (;;) {
+  // The file is copied as long as it was when looked at; only a file that claims no size at all is
+  // read to its end.
+  while (st.st_size == 0 || offset < st.st_size) {
     const ssize_t n = ::copy_file_range(in, &offset, out, nullptr, kChunk * 64, 0);
     if (n > 0)
       continue;
@@ -108,10 +112,20 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
 namespace {
 
 // The contents and the metadata of a file being written, before it gets its name.
+// The process's file-creation mask, read once: the program never changes it.
+mode_t ProcessUmask() {
+  static const mode_t mask = CurrentUmask();
+  return mask;
+}
+
+// `created_with` is the mode the file was made with, before the mask.
 void Fill(int fd, const std::string& path, const std::function<void(int)>& writer, mode_t mode,
-          const struct timespec* mtime, Durability durability) {
+          mode_t created_with, const struct timespec* mtime, Durability durability) {
   writer(fd);
-  if (::fchmod(fd, mode) != 0)
+  // open() gives only the permission bits, less the mask.
+  const bool has_mode = created_with == mode && (mode & ~mode_t{0777}) == 0 && (mode & ProcessUmask()) == 0;
+
+  if (!has_mode && ::fchmod(fd, mode) != 0)
     throw FileError(errno, path);
   if (mtime != nullptr) {
     const struct timespec times[2] = {{0, UTIME_NOW}, *mtime};
@@ -127,6 +141,25 @@ Error NoFolder(int err, const std::string& path) {
                        : FileError(err, path);
 }
 
+// Gives the unnamed file `fd` the name `host`. Linking the descriptor itself saves a walk through
+// /proc, but the kernel may allow that only to privileged callers; once /proc does what the
+// descriptor was refused, /proc is used from then on.
+int LinkUnnamed(int fd, const std::filesystem::path& host) {
+  static std::atomic<bool> descriptor_links{true};
+  const bool by_descriptor = descriptor_links.load(std::memory_order_relaxed);
+  if (by_descriptor) {
+    if (::linkat(fd, "", AT_FDCWD, host.c_str(), AT_EMPTY_PATH) == 0)
+      return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+      return -1;
+  }
+  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
+  const int rc = ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, host.c_str(), AT_SYMLINK_FOLLOW);
+  if (rc == 0 && by_descriptor)
+    descriptor_links.store(false, std::memory_order_relaxed);
+  return rc;
+}
+
 // A new name: the file is made without a name and linked in once complete, one step in the folder
 // and nothing left behind if the program dies. False when the file system cannot do that or the
 // name appeared meanwhile; the caller then goes the way of a temporary name.
@@ -140,15 +173,15 @@ bool WriteNew(const std::filesystem::path& host, const std::string& path,
     return false;
   }
   try {
-    Fill(fd, path, writer, mode, mtime, durability);
+    Fill(fd, path, writer, mode, mode, mtime, durability);
   } catch (...) {
     ::close(fd);
     throw;
   }
-  const std::string unnamed = "/proc/self/fd/" + std::to_string(fd);
-  const int rc = ::linkat(AT_FDCWD, unnamed.c_str(), AT_FDCWD, host.c_str(), AT_SYMLINK_FOLLOW);
+  const int rc = LinkUnnamed(fd, host);
   const int err = errno;
   ::close(fd);
+
   if (rc == 0)
     return true;
   if (err == EEXIST && no_replace)
@@ -174,10 +207,11 @@ void WriteWhole(const std::filesystem::path& host, const std::string& path,
   if (fd < 0)
     throw NoFolder(errno, path);
   try {
-    Fill(fd, path, writer, mode, mtime, durability);
+    Fill(fd, path, writer, mode, 0600, mtime, durability);
   } catch (...) {
     ::close(fd);
     ::unlink(temp.c_str());
+
     throw;
   }
   if (::close(fd) != 0) {

@@ -19,8 +19,8 @@ namespace halv::platform {
 void ReadAll(const std::filesystem::path& host, const std::string& path,
              const std::function<void(const char*, std::size_t)>& sink);
 
-// Copies the file's contents to `out`.
-void CopyContents(const std::filesystem::path& host, const std::string& path, int out);
+// Copies the file's contents, as long as `st` (its stat) says it is, to `out`.
+void CopyContents(const std::filesystem::path& host, const std::string& path, const struct stat& st, int out);
 
 void WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
 

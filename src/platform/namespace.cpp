@@ -52,11 +52,6 @@ std::vector<std::string> Normalize(const std::vector<std::string>& parts, std::s
   return out;
 }
 
-bool Exists(const fs::path& p) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(p, ec));
-}
-
 // How many leading components `prefix` shares with `path`, or -1 when it is no prefix.
 long PrefixLength(const fs::path& prefix, const fs::path& path) {
   auto p = path.begin();
@@ -80,15 +75,21 @@ fs::path Canonical(const fs::path& p) {
 
 }  // namespace
 
-WinNamespace::WinNamespace(fs::path root) : root_(std::move(root)) {}
+WinNamespace::WinNamespace(fs::path root)
+    : root_(std::move(root)),
+      dosdevices_((root_ / "dosdevices/").string()),
+      drive_c_((root_ / "drive_c").string()) {}
 
-fs::path WinNamespace::DriveRoot(char letter, const std::string& windows_path) const {
+std::string WinNamespace::DriveRoot(char letter, const std::string& windows_path) const {
   const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  const fs::path device = root_ / "dosdevices" / std::string{lower, ':'};
-  if (Exists(device))
+  // Every path is resolved through here: plain strings and one lstat keep it cheap.
+  std::string device = dosdevices_ + lower + ':';
+  struct stat st {};
+  if (::lstat(device.c_str(), &st) == 0)
     return device;
   if (lower == 'c')
-    return root_ / "drive_c";
+    return drive_c_;
+
   if (lower == 'z')
     return "/";
   throw Error(kErrDeviceUnavailable, "Jednotka " + std::string{static_cast<char>(std::toupper(lower)), ':'} +
@@ -99,7 +100,7 @@ WinNamespace::Location WinNamespace::Parse(const std::string& windows_path) cons
   const std::string& p = windows_path;
   if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) {
     // \\server\share\rest: server and share stay fixed under "..".
-    return {root_ / "dosdevices" / "unc", Normalize(SplitComponents(p.substr(2)), 2)};
+    return {dosdevices_ + "unc", Normalize(SplitComponents(p.substr(2)), 2)};
   }
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
     return {DriveRoot(p[0], p), Normalize(SplitComponents(p.substr(2)))};
@@ -111,34 +112,54 @@ WinNamespace::Location WinNamespace::Parse(const std::string& windows_path) cons
 }
 
 fs::path WinNamespace::ToHost(const std::string& windows_path) const {
+  return Locate(windows_path).host;
+}
+
+WinNamespace::Found WinNamespace::Locate(const std::string& windows_path) const {
   const Location where = Parse(windows_path);
+  Found found;
   // Callers mostly spell existing paths exactly: then one look settles the whole path (an exact
   // match wins at every level), and one more settles a new name in an existing folder.
-  fs::path exact = where.base;
-  for (const std::string& part : where.parts)
-    exact /= part;
-  if (where.parts.empty() || Exists(exact))
-    return exact;
+  std::string exact = where.base;
+
+  for (const std::string& part : where.parts) {
+    if (exact.empty() || exact.back() != '/')
+      exact += '/';
+    exact += part;
+  }
+  const bool entry = ::lstat(exact.c_str(), &found.st) == 0;
+  found.exists = entry && (!S_ISLNK(found.st.st_mode) || ::stat(exact.c_str(), &found.st) == 0);
+  if (where.parts.empty() || entry) {
+    found.host = std::move(exact);
+    return found;
+  }
+  std::string parent_path = exact.substr(0, exact.size() - where.parts.back().size() - 1);
+  if (parent_path.empty())
+    parent_path = "/";
   struct stat parent {};
-  if (::stat(exact.parent_path().c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
-    const std::string found = FindOtherCase(exact.parent_path(), parent, where.parts.back());
-    return exact.parent_path() / (found.empty() ? where.parts.back() : found);
+  if (::stat(parent_path.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
+    const std::string other = FindOtherCase(parent_path, parent, where.parts.back());
+    found.host = fs::path(parent_path) / (other.empty() ? where.parts.back() : other);
+    found.exists = !other.empty() && ::stat(found.host.c_str(), &found.st) == 0;
+    return found;
   }
 
   fs::path host = where.base;
   bool resolving = true;
   for (const std::string& part : where.parts) {
     if (resolving) {
-      const std::string found = FindEntryNoCase(host, part);
-      if (!found.empty()) {
-        host /= found;
+      const std::string entry_name = FindEntryNoCase(host, part);
+      if (!entry_name.empty()) {
+        host /= entry_name;
         continue;
       }
       resolving = false;
     }
     host /= part;
   }
-  return host;
+  found.exists = resolving && ::stat(host.c_str(), &found.st) == 0;
+  found.host = std::move(host);
+  return found;
 }
 
 std::string WinNamespace::ToWindows(const fs::path& host_path) const {

@@ -4,6 +4,8 @@
 // <root>/dosdevices/x: (a link or a folder); without that entry "C:" is <root>/drive_c and "Z:"
 // is "/"; "\\server\share\rest" is <root>/dosdevices/unc/server/share/rest.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,19 +24,30 @@ class WinNamespace {
   // components that do not exist are kept as written. Throws for a drive the prefix lacks.
   std::filesystem::path ToHost(const std::string& windows_path) const;
 
+  // The same look-up, with what it found there: file operations need the stat of the path they
+  // resolve, and the look-up has mostly taken it already.
+  struct Found {
+    std::filesystem::path host;
+    bool exists = false;
+    struct stat st {};  // links followed; valid when `exists`
+  };
+  Found Locate(const std::string& windows_path) const;
+
   // The Windows path of a host path: the drive (or UNC share) whose host root is the longest
   // prefix of it; everything else is under "Z:\". Links are followed first.
   std::string ToWindows(const std::filesystem::path& host_path) const;
 
  private:
   struct Location {
-    std::filesystem::path base;      // host folder the components start from
+    std::string base;                // host folder the components start from
     std::vector<std::string> parts;  // components after it, "." and ".." applied
   };
   Location Parse(const std::string& windows_path) const;
-  std::filesystem::path DriveRoot(char letter, const std::string& windows_path) const;
+  std::string DriveRoot(char letter, const std::string& windows_path) const;
 
   std::filesystem::path root_;
+  std::string dosdevices_;  // with its trailing separator
+  std::string drive_c_;
 };
 
 // The last component of a Windows path as written ("Data" of "C:\Halvora\Data\").
