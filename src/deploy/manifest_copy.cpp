@@ -72,18 +72,22 @@ std::vector<Entry> ManifestEntries(const UpgradeState& state, platform::Env& env
   std::vector<Entry> entries;
   int count = 0;
   IgnoreErrors([&] { count = EntryCount(util::ReadIniValue(env, "UpgGlobal", "FileCount", "0", manifest)); });
-  for (int n = 1; n <= count; ++n) {
-    const std::string key = std::to_string(n);
+  std::vector<std::string> keys;
+  for (int n = 1; n <= count; ++n)
+    keys.push_back(std::to_string(n));
+  const std::vector<std::string> sources = util::ReadIniValues(env, "SourceFile", keys, "", manifest);
+  const std::vector<std::string> targets = util::ReadIniValues(env, "TargetDir", keys, "", manifest);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
     Entry entry;
     IgnoreErrors([&] {
-      entry.source_name = util::ReadIniValue(env, "SourceFile", key, "", manifest);
+      entry.source_name = sources[i];
       if (!entry.source_name.empty() && entry.source_name.back() == '\\') {
         entry.source_name.pop_back();
         entry.keep_existing = true;
       }
-      const std::string target = util::ReadIniValue(env, "TargetDir", key, "", manifest);
-      entry.target_folder = util::ReplaceText(util::ReplaceText(target, "%HalvFolder%", state.gsTargetDir),
-                                              "%SystemFolder%", GetSystemFolder(env));
+      entry.target_folder =
+          util::ReplaceText(util::ReplaceText(targets[i], "%HalvFolder%", state.gsTargetDir),
+                            "%SystemFolder%", GetSystemFolder(env));
     });
     entries.push_back(entry);
   }

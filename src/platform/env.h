@@ -125,6 +125,19 @@ class Env {
   virtual std::string GetProfileString(const std::string& section, const std::string& key,
                                        const std::string& fallback, std::size_t max_chars,
                                        const std::string& file) = 0;
+  // The values of many keys of one section, each as GetProfileString gives it. An Env may look at
+  // the file once for all of them; this one asks GetProfileString for each.
+  virtual std::vector<std::string> GetProfileStrings(const std::string& section,
+                                                     const std::vector<std::string>& keys,
+                                                     const std::string& fallback, std::size_t max_chars,
+                                                     const std::string& file) {
+    std::vector<std::string> values;
+    values.reserve(keys.size());
+    for (const std::string& key : keys)
+      values.push_back(GetProfileString(section, key, fallback, max_chars, file));
+    return values;
+  }
+
   // WritePrivateProfileString: sets the value, creating file and section when missing and
   // keeping every other byte of the file.
   virtual void WriteProfileString(const std::string& section, const std::string& key,
@@ -145,7 +158,9 @@ Env& DefaultEnv();
 // A real Env on the namespace rooted at `root`, for tests and tools.
 std::unique_ptr<Env> NewHostEnv(const std::filesystem::path& root);
 
-// Forwards every call to another Env.
+// Forwards every call to another Env, except the batch settings read: that one goes through this
+// wrapper's GetProfileString, so a wrapper that overrides it sees every key.
+
 class EnvWrapper : public Env {
  public:
   explicit EnvWrapper(Env& target) : target_(target) {}

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/command_line.h"
@@ -45,6 +46,16 @@ bool IsHiddenName(const fs::path& host) {
 // Read-only as Windows sees it: the owner may not write. Checked by hand because root may.
 bool IsReadOnly(const struct stat& st) {
   return (st.st_mode & S_IWUSR) == 0;
+}
+
+// The first `max_chars` characters of a UTF-8 text.
+std::string CutToChars(const std::string& value, std::size_t max_chars) {
+  if (value.size() <= max_chars)
+    return value;  // no more characters than bytes
+  std::u32string chars = text::ToUtf32(value);
+  if (chars.size() > max_chars)
+    chars.resize(max_chars);
+  return text::ToUtf8(chars);
 }
 
 bool StatOf(const fs::path& host, struct stat& st) {
@@ -312,19 +323,31 @@ class HostEnv final : public Env {
   std::string GetProfileString(const std::string& section, const std::string& key,
                                const std::string& fallback, std::size_t max_chars,
                                const std::string& file) override {
-    std::string value = fallback;
+    return GetProfileStrings(section, {key}, fallback, max_chars, file).front();
+  }
+
+  std::vector<std::string> GetProfileStrings(const std::string& section, const std::vector<std::string>& keys,
+                                             const std::string& fallback, std::size_t max_chars,
+                                             const std::string& file) override {
+    std::shared_ptr<const profile::Index> index;
     try {
-      if (const auto index = ProfileIndex(file)) {
-        if (auto found = index->Find(section, key))
-          value = *found;
-      }
+      index = ProfileIndex(file);
     } catch (const Error&) {
       // An unreadable file reads as a missing one, as the profile functions treat it.
     }
-    std::u32string chars = text::ToUtf32(value);
-    if (chars.size() > max_chars)
-      chars.resize(max_chars);
-    return text::ToUtf8(chars);
+    std::vector<std::string> values;
+    values.reserve(keys.size());
+    for (const std::string& key : keys) {
+      std::optional<std::string> found;
+      try {
+        if (index != nullptr)
+          found = index->Find(section, key);
+      } catch (const Error&) {
+        // As an unreadable file.
+      }
+      values.push_back(CutToChars(found ? *found : fallback, max_chars));
+    }
+    return values;
   }
 
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,

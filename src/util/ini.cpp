@@ -4,16 +4,39 @@
 
 namespace halv::util {
 
+namespace {
+
+// A value as the caller gets it: it ends at its first NUL, as the C string the profile functions
+// fill would, and an empty one gives the fallback.
+std::string AsRead(const std::string& got, const std::string& fallback) {
+  const std::string value = got.substr(0, got.find('\0'));
+  return value.empty() ? fallback : value;
+}
+
+}  // namespace
+
 std::string ReadIniValue(platform::Env& env, const std::string& section, const std::string& key,
                          const std::string& fallback, const std::string& file) {
   try {
-    const std::string got = env.GetProfileString(section, key, fallback, kIniValueMaxChars, file);
-    // The value ends at its first NUL, as the C string the profile functions fill would.
-    const std::string value = got.substr(0, got.find('\0'));
-    return value.empty() ? fallback : value;
+    return AsRead(env.GetProfileString(section, key, fallback, kIniValueMaxChars, file), fallback);
   } catch (const std::exception&) {
     return fallback;
   }
+}
+
+std::vector<std::string> ReadIniValues(platform::Env& env, const std::string& section,
+                                       const std::vector<std::string>& keys, const std::string& fallback,
+                                       const std::string& file) {
+  std::vector<std::string> values;
+  try {
+    values = env.GetProfileStrings(section, keys, fallback, kIniValueMaxChars, file);
+  } catch (const std::exception&) {
+    values.clear();
+  }
+  values.resize(keys.size(), fallback);
+  for (std::string& value : values)
+    value = AsRead(value, fallback);
+  return values;
 }
 
 void WriteIniValue(platform::Env& env, const std::string& section, const std::string& key,

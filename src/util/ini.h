@@ -4,6 +4,7 @@
 // and writes them: through the profile-string functions, never reporting an error.
 
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 
@@ -16,6 +17,12 @@ inline constexpr std::size_t kIniValueMaxChars = 2047;
 // An empty value, a missing file, section or key, and any failure give `fallback`.
 std::string ReadIniValue(platform::Env& env, const std::string& section, const std::string& key,
                          const std::string& fallback, const std::string& file);
+
+// The values of many keys of one section, in the order of `keys`, each as ReadIniValue gives it;
+// the file is read once for all of them.
+std::vector<std::string> ReadIniValues(platform::Env& env, const std::string& section,
+                                       const std::vector<std::string>& keys, const std::string& fallback,
+                                       const std::string& file);
 
 // Sets `key` in `section` of `file` to `value`, creating the file and the section when missing
 // and keeping the rest of the file. A failed write goes unnoticed, as callers expect.

@@ -49,6 +49,10 @@ TEST(ReadIniValue, GivesTheValueOrTheDefault) {
   for (const Case& c : cases) {
     EXPECT_EQ(ReadIniValue(root.Env(), c.section, c.key, c.fallback, c.file), c.expected)
         << c.section << "/" << c.key << " in " << c.file;
+    // Many keys in one read: each as it reads alone, in the order asked.
+    EXPECT_EQ(ReadIniValues(root.Env(), c.section, {c.key, "Chýba", c.key}, c.fallback, c.file),
+              (std::vector<std::string>{c.expected, c.fallback, c.expected}))
+        << c.section << "/" << c.key << " in " << c.file;
   }
 }
 
@@ -67,6 +71,8 @@ TEST(ReadIniValue, AFailureGivesTheDefault) {
   root.Put(kIniHost, "[Database]\r\nLinkedDBPath=X\r\n");
   BrokenProfileEnv env(root.Env());
   EXPECT_EQ(ReadIniValue(env, "Database", "LinkedDBPath", "predvolené", kIniPath), "predvolené");
+  EXPECT_EQ(ReadIniValues(env, "Database", {"LinkedDBPath", "Iný"}, "predvolené", kIniPath),
+            (std::vector<std::string>{"predvolené", "predvolené"}));
 }
 
 TEST(WriteIniValue, CreatesFileAndSectionAndKeepsTheRest) {
