@@ -160,7 +160,6 @@ std::unique_ptr<Env> NewHostEnv(const std::filesystem::path& root);
 
 // Forwards every call to another Env, except the batch settings read: that one goes through this
 // wrapper's GetProfileString, so a wrapper that overrides it sees every key.
-
 class EnvWrapper : public Env {
  public:
   explicit EnvWrapper(Env& target) : target_(target) {}

@@ -130,7 +130,7 @@ class HostEnv final : public Env {
       throw FileError(EISDIR, path);
     if (IsReadOnly(st))
       throw AccessDenied(path);
-    if (IsHeld(host))
+    if (IsHeld(host, st))
       throw SharingViolation(path);
     if (::unlink(host.c_str()) != 0)
       throw FileError(errno, path);
@@ -143,7 +143,7 @@ class HostEnv final : public Env {
     }, dst{};
     if (::lstat(from.c_str(), &src) != 0)
       throw FileError(errno, source);
-    if (S_ISREG(src.st_mode) && IsHeld(from))
+    if (S_ISREG(src.st_mode) && IsHeld(from, src))
       throw SharingViolation(source);
     if (::lstat(to.c_str(), &dst) == 0) {
       // The same file under another spelling is a change of letter case, which Windows allows.
@@ -171,12 +171,12 @@ class HostEnv final : public Env {
     }, dst{};
     if (!StatOf(from, src))
       throw FileError(errno, replacement);
-    if (IsHeld(from))
+    if (IsHeld(from, src))
       throw SharingViolation(replacement);
     if (StatOf(to, dst)) {
       if (IsReadOnly(dst))
         throw AccessDenied(target);
-      if (IsHeld(to))
+      if (IsHeld(to, dst))
         throw SharingViolation(target);
     }
     // What takes the target's place is on the disk before the name moves, so that a loss of
@@ -236,7 +236,7 @@ class HostEnv final : public Env {
         throw FileError(EISDIR, path);
       if (IsReadOnly(st))
         throw AccessDenied(path);
-      if (IsHeld(host))
+      if (IsHeld(host, st))
         throw SharingViolation(path);
     }
     // A plain append: once write() returns the line survives the end of this process, which

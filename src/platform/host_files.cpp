@@ -111,20 +111,13 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
 
 namespace {
 
-// The contents and the metadata of a file being written, before it gets its name.
-// The process's file-creation mask, read once: the program never changes it.
-mode_t ProcessUmask() {
-  static const mode_t mask = CurrentUmask();
-  return mask;
-}
-
-// `created_with` is the mode the file was made with, before the mask.
+// The contents and the metadata of a file being written, before it gets its name. `created_with`
+// is the mode the file was made with, before the mask.
 void Fill(int fd, const std::string& path, const std::function<void(int)>& writer, mode_t mode,
           mode_t created_with, const struct timespec* mtime, Durability durability) {
   writer(fd);
   // open() gives only the permission bits, less the mask.
-  const bool has_mode = created_with == mode && (mode & ~mode_t{0777}) == 0 && (mode & ProcessUmask()) == 0;
-
+  const bool has_mode = created_with == mode && (mode & ~mode_t{0777}) == 0 && (mode & CurrentUmask()) == 0;
   if (!has_mode && ::fchmod(fd, mode) != 0)
     throw FileError(errno, path);
   if (mtime != nullptr) {
@@ -251,8 +244,12 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  // Read once: the program never changes its mask, and reading it means setting it twice.
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
   return mask;
 }
 
