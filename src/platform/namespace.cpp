@@ -89,7 +89,6 @@ std::string WinNamespace::DriveRoot(char letter, const std::string& windows_path
     return device;
   if (lower == 'c')
     return drive_c_;
-
   if (lower == 'z')
     return "/";
   throw Error(kErrDeviceUnavailable, "Jednotka " + std::string{static_cast<char>(std::toupper(lower)), ':'} +
@@ -121,7 +120,6 @@ WinNamespace::Found WinNamespace::Locate(const std::string& windows_path) const 
   // Callers mostly spell existing paths exactly: then one look settles the whole path (an exact
   // match wins at every level), and one more settles a new name in an existing folder.
   std::string exact = where.base;
-
   for (const std::string& part : where.parts) {
     if (exact.empty() || exact.back() != '/')
       exact += '/';

@@ -31,9 +31,12 @@ std::vector<std::string> ReadIniValues(platform::Env& env, const std::string& se
   try {
     values = env.GetProfileStrings(section, keys, fallback, kIniValueMaxChars, file);
   } catch (const std::exception&) {
+    // Key by key, so that a failure gives the fallback only where it happens.
     values.clear();
+    for (const std::string& key : keys)
+      values.push_back(ReadIniValue(env, section, key, fallback, file));
+    return values;
   }
-  values.resize(keys.size(), fallback);
   for (std::string& value : values)
     value = AsRead(value, fallback);
   return values;

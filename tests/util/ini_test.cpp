@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -56,14 +57,20 @@ TEST(ReadIniValue, GivesTheValueOrTheDefault) {
   }
 }
 
-// Settings that cannot be read at all.
+// Settings whose reads fail: every key, or only `broken_key`.
 class BrokenProfileEnv : public platform::EnvWrapper {
  public:
-  using EnvWrapper::EnvWrapper;
-  std::string GetProfileString(const std::string&, const std::string&, const std::string&, std::size_t,
-                               const std::string& f) override {
-    throw Error(kErrPermissionDenied, "Prístup k súboru " + f + " bol odmietnutý.");
+  BrokenProfileEnv(platform::Env& target, std::string broken_key = "")
+      : EnvWrapper(target), broken_key_(std::move(broken_key)) {}
+  std::string GetProfileString(const std::string& s, const std::string& k, const std::string& d,
+                               std::size_t m, const std::string& f) override {
+    if (broken_key_.empty() || k == broken_key_)
+      throw Error(kErrPermissionDenied, "Prístup k súboru " + f + " bol odmietnutý.");
+    return EnvWrapper::GetProfileString(s, k, d, m, f);
   }
+
+ private:
+  std::string broken_key_;
 };
 
 TEST(ReadIniValue, AFailureGivesTheDefault) {
@@ -73,6 +80,10 @@ TEST(ReadIniValue, AFailureGivesTheDefault) {
   EXPECT_EQ(ReadIniValue(env, "Database", "LinkedDBPath", "predvolené", kIniPath), "predvolené");
   EXPECT_EQ(ReadIniValues(env, "Database", {"LinkedDBPath", "Iný"}, "predvolené", kIniPath),
             (std::vector<std::string>{"predvolené", "predvolené"}));
+  // A failure of one key among many gives the default for that key alone.
+  BrokenProfileEnv one_broken(root.Env(), "Iný");
+  EXPECT_EQ(ReadIniValues(one_broken, "Database", {"LinkedDBPath", "Iný"}, "predvolené", kIniPath),
+            (std::vector<std::string>{"X", "predvolené"}));
 }
 
 TEST(WriteIniValue, CreatesFileAndSectionAndKeepsTheRest) {
