@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host_files.h"
 #include "sfx/sha256.h"
 #include "sfx/trailer.h"
 
@@ -175,9 +176,7 @@ void WritePayload(const fs::path& sfx, const std::vector<SourceEntry>& entries, 
     }
     const std::string trailer = payload::EncodeTrailer({offset, sink.size, sink.sha.Finish()});
     WriteAll(fd, trailer.data(), trailer.size(), output);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0777 & ~mask) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, 0777 & ~platform::CurrentUmask()) != 0 || ::fsync(fd) != 0)
       Fail("Súbor " + output.string() + " sa nedá dokončiť", errno);
   } catch (...) {
     ::close(fd);

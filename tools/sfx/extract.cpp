@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/error.h"
+#include "platform/host_files.h"
 #include "sfx/entry.h"
 #include "sfx/file_writer.h"
 #include "sfx/own_payload.h"
@@ -35,12 +36,6 @@ std::filesystem::path PrepareFolder(platform::Env& env, const std::string& folde
   }
 }
 
-mode_t CurrentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
 }  // namespace
 
 void Unpack(platform::Env& env, const std::filesystem::path& program, const Arguments& args,
@@ -49,7 +44,7 @@ void Unpack(platform::Env& env, const std::filesystem::path& program, const Argu
   CheckAll(payload);
 
   TargetTree tree(PrepareFolder(env, args.folder), args.folder);
-  const mode_t umask = CurrentUmask();
+  const mode_t umask = platform::CurrentUmask();
   ZipReader reader(payload.Fd(), payload.Offset(), payload.Size());
   while (archive_entry* header = reader.Next()) {
     const Entry entry = CheckedEntry(header);
