@@ -150,9 +150,13 @@ std::string NextId(dao::Database& db, const std::string& table, const std::strin
 
 void MergeStandardTexts(CodeListContext& ctx, dao::Database& templ, const std::string& target,
                         const std::string& source_table, bool update_existing, const std::string& caption) {
-  // The first failure ends the merge; the link stays until the next attach replaces it.
+  // The first failure ends the merge; the link stays until the next attach replaces it. A merge
+  // that fails does not fail the step, so the error log may never be shown: the upgrade log
+  // keeps the entry as well.
   const auto record = [&ctx](const Error& e) {
-    ctx.error_log += "Upgrade štandardných textov: " + e.Description() + "\r\n";
+    const std::string entry = "Upgrade štandardných textov: " + e.Description();
+    ctx.error_log += entry + "\r\n";
+    util::WriteLog(ctx.env, "clsUpg.MergeStandardTexts: " + entry);
   };
   util::ResumeNext(record, [&] {
     ctx.show_progress(0, caption);

@@ -29,6 +29,18 @@ bool FileListed(platform::Env& env, const std::string& folder, const std::string
   return !env.ListFiles(folder, name).empty();
 }
 
+// True when `path` reaches a file already listed under another spelling ("..", ".", another
+// drive or share onto the same folder): one database is upgraded once, or its backup would
+// receive the already upgraded file.
+bool ListedAlready(const UpgradeState& state, platform::Env& env, const std::string& path) {
+  const platform::FileId id = env.FileIdentity(path);
+  for (const DbListEntry& entry : state.gDbList) {
+    if (env.FileIdentity(entry.sFileName) == id)
+      return true;
+  }
+  return false;
+}
+
 // The main and the data database of the installation's Data folder, in this order, when present.
 void AddLocalDatabases(UpgradeState& state, platform::Env& env) {
   const std::string data_folder = state.gsTargetDir + "Data\\";
@@ -73,7 +85,7 @@ void CheckNetworkDb(UpgradeState& state, platform::Env& env, ui::Shell& shell, d
     if (util::Like(lower_path, "\\\\" + text::ToLower(state.gsComputerName) + "\\korven\\halv\\*"))
       return;
 
-    if (!FileListed(env, folder, kDataDbName))
+    if (!FileListed(env, folder, kDataDbName) || ListedAlready(state, env, folder + kDataDbName))
       return;
     // Opening it is the test that the database can be reached; the steps open it again later.
     engine.OpenDatabase(folder + kDataDbName)->Close();

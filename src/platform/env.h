@@ -29,6 +29,14 @@ enum Attribute : uint32_t {
   kAttrNormal = 0x80,
 };
 
+// Which file a path reaches, whatever its spelling ("..", ".", another drive or share onto the
+// same folder, a link): two paths reach the same file exactly when their identities are equal.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // Local wall-clock time, to the second.
 struct LocalTime {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -67,6 +75,9 @@ class Env {
   virtual bool FolderExists(const std::string& path) = 0;
   // The attribute bits of a file or folder; throws when it does not exist.
   virtual uint32_t GetFileAttributes(const std::string& path) = 0;
+  // The identity of the file or folder the path reaches, links followed; throws when it does not
+  // exist.
+  virtual FileId FileIdentity(const std::string& path) = 0;
 
   // --- changes -----------------------------------------------------------------------------
   // Read-only is the only attribute that can be set or cleared; kAttrArchive or kAttrNormal
@@ -170,6 +181,7 @@ class EnvWrapper : public Env {
   bool FileExists(const std::string& p) override { return target_.FileExists(p); }
   bool FolderExists(const std::string& p) override { return target_.FolderExists(p); }
   uint32_t GetFileAttributes(const std::string& p) override { return target_.GetFileAttributes(p); }
+  FileId FileIdentity(const std::string& p) override { return target_.FileIdentity(p); }
   void SetFileAttributes(const std::string& p, uint32_t a) override { target_.SetFileAttributes(p, a); }
   void CopyFile(const std::string& s, const std::string& t, bool f) override { target_.CopyFile(s, t, f); }
   void FlushFile(const std::string& p) override { target_.FlushFile(p); }

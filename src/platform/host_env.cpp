@@ -92,6 +92,13 @@ class HostEnv final : public Env {
     return attributes;
   }
 
+  FileId FileIdentity(const std::string& path) override {
+    const WinNamespace::Found found = ns_.Locate(path);
+    if (!found.exists)
+      throw FileError(ENOENT, path);
+    return FileId{static_cast<uint64_t>(found.st.st_dev), static_cast<uint64_t>(found.st.st_ino)};
+  }
+
   void SetFileAttributes(const std::string& path, uint32_t attributes) override {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};

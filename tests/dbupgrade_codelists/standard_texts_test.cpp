@@ -126,8 +126,9 @@ TEST_F(MergeTest, AMissingTargetTableEndsTheMergeWithItsEntry) {
   RunMerge(1);
   EXPECT_EQ(Occurrences(error_log_, "Upgrade štandardných textov: "), 1) << error_log_;
   EXPECT_NE(error_log_.find("tbl_standartnetexty"), std::string::npos) << error_log_;
-  // The lookup failed first and was logged.
+  // The lookup failed first and was logged; so is the failed merge, which fails no step.
   EXPECT_NE(Log().find("modGlob.RecNum: "), std::string::npos);
+  EXPECT_EQ(Occurrences(Log(), "clsUpg.MergeStandardTexts: Upgrade "), 1);  // code page 1250 on disk
 }
 
 struct NextIdCase {

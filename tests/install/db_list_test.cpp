@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dao/constants.h"
@@ -98,7 +99,7 @@ TEST_F(DbListTest, SharedDataDatabaseIsListedThirdWithTheFileNameOfItsFolder) {
 
 struct LeftOutCase {
   const char* name;
-  const char* ini;  // contents of Halvora.ini; nullptr: no file
+  const char* ini;  // contents of Halvora.ini, "{C}" standing for drive C:'s host folder; nullptr: no file
 };
 
 class SharedDatabaseLeftOut : public DbListTest, public ::testing::WithParamInterface<LeftOutCase> {};
@@ -111,8 +112,17 @@ TEST_P(SharedDatabaseLeftOut, WithoutAMessage) {
   MakeDatabase(kShared);
   MakeDatabase(kOwnShare);
   root.Env().CopyFile(kShared, "\\\\server\\share\\Halv\\Data\\HalvDta.mdb.old", true);
-  if (GetParam().ini != nullptr)
-    Configure(GetParam().ini);
+  // A share of another name onto the installation's own folder.
+  std::filesystem::create_directories(root.Root() / "dosdevices/unc/nas");
+  std::filesystem::create_symlink(root.DriveC() / "KORVEN/Halvora", root.Root() / "dosdevices/unc/nas/halv");
+  if (GetParam().ini != nullptr) {
+    std::string ini = GetParam().ini;
+    std::string drive_c = root.DriveC().string();
+    std::replace(drive_c.begin(), drive_c.end(), '/', '\\');
+    if (const auto at = ini.find("{C}"); at != std::string::npos)
+      ini.replace(at, 3, drive_c);
+    Configure(ini);
+  }
 
   BuildDbList(state, root.Env(), shell, engine);
 
@@ -131,6 +141,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "[VozizDta]\r\nPath=c:\\korven\\HALVORA\\data\\HALVDTA.mdb\r\n"},
         LeftOutCase{"OwnShareInOtherCase",
                     "[VozizDta]\r\nPath=\\\\Pc01\\korven\\HALV\\Data\\HalvDta.mdb\r\n"},
+        // Other spellings of the installation's own data database.
+        LeftOutCase{"OwnDataFolderThroughItsParent",
+                    "[VozizDta]\r\nPath=C:\\KORVEN\\Halvora\\Data\\..\\Data\\HalvDta.mdb\r\n"},
+        LeftOutCase{"OwnDataFolderWithADot",
+                    "[VozizDta]\r\nPath=C:\\KORVEN\\.\\Halvora\\Data\\HalvDta.mdb\r\n"},
+        LeftOutCase{"OwnDataFolderOnDriveZ",
+                    "[VozizDta]\r\nPath=Z:{C}\\KORVEN\\Halvora\\Data\\HalvDta.mdb\r\n"},
+        LeftOutCase{"OwnDataFolderThroughAnotherShare",
+                    "[VozizDta]\r\nPath=\\\\nas\\halv\\Data\\HalvDta.mdb\r\n"},
         LeftOutCase{"FileMissing", "[VozizDta]\r\nPath=\\\\server\\share\\Halv\\Old\\HalvDta.mdb\r\n"},
         // The check is of the configured file, not of the one listed beside it.
         LeftOutCase{"ConfiguredFileMissingBesideASharedOne",
