@@ -49,7 +49,7 @@ void ProductionSteps::RestoreCommunicatorFiles() {
   deploy::RestoreCommunicatorFiles(state_, env_);
 }
 void ProductionSteps::StampVersions() {
-  install::StampVersions(state_, shell_, window_, engine_);
+  install::StampVersions(state_, env_, shell_, window_, engine_);
 }
 void ProductionSteps::CleanSourceFolder() {
   deploy::CleanSourceFolder(state_, env_);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "dao/column_defaults.h"
 #include "dao/connection.h"
 #include "dao/constants.h"
 #include "dao/sql_lexer.h"
@@ -76,6 +77,10 @@ void AppendBatch::Load() {
   highs_transaction_ = UINT64_MAX;
   if (!ListForeignKeys(connection_, table_, schema_).empty())
     return;
+  for (const ColumnInfo& column : table_columns_) {
+    if (!IsLiteralDefault(column.default_value))
+      return;
+  }
   Statement triggers(connection_, "SELECT name FROM " + QuoteName(schema_) +
                                       ".sqlite_schema WHERE type = 'trigger' AND tbl_name = ?");
   triggers.Bind(1, Value(table_));

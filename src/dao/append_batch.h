@@ -6,11 +6,13 @@
 // nothing ever reads around them. Internal to the engine.
 //
 // A row may wait only when no rule of the file can refuse it later: Update must raise a row's
-// own error for that row. The engine itself checks required fields (at Update) and text lengths
-// (at assignment), so what is left are the keys. A row waits when the table's unique keys are
-// each one whole-number column and the row's values in them are above every value the table
-// holds (the usual case of rows added in key order), when the table has no foreign keys of its
-// own and no triggers but our counters'. Any other row is written at once, with its own error.
+// own error for that row. The engine itself checks required fields and text lengths, of the
+// values assigned (at assignment and Update) and of the defaults of the fields a row leaves out
+// (at Update), so what is left are the keys. A row waits when the table's unique keys are each
+// one whole-number column and the row's values in them are above every value the table holds
+// (the usual case of rows added in key order), when the table has no foreign keys of its own, no
+// triggers but our counters' and no default that the engine cannot judge (an expression). Any
+// other row is written at once, with its own error.
 
 #include <cstdint>
 #include <memory>

@@ -111,7 +111,7 @@ std::vector<TableInfo> ListTables(Connection& c) {
 }
 
 std::string QualifiedName(const std::string& table, const std::string& schema) {
-  return schema == "main" ? QuoteName(table) : QuoteName(schema) + "." + QuoteName(table);
+  return QuoteName(schema) + "." + QuoteName(table);
 }
 
 std::optional<std::string> FindTable(Connection& c, std::string_view name, const std::string& schema) {

@@ -48,7 +48,8 @@ std::vector<TableInfo> ListTables(Connection& c);
 // The name of a table as the file writes it, found without regard to case.
 std::optional<std::string> FindTable(Connection& c, std::string_view name,
                                      const std::string& schema = "main");
-// `table` of `schema` as SQL names it: "table" in the main file, "schema"."table" elsewhere.
+// `table` of `schema` as SQL names it: "schema"."table", for the main file too, so that a name
+// never finds a table of another file.
 std::string QualifiedName(const std::string& table, const std::string& schema);
 // The functions that take a `schema` read a table of the main file or, with the schema name of
 // an attached file, one of a file that linked tables reach.

@@ -45,14 +45,21 @@ void DBEngine::CompactDatabase(const std::string& source, const std::string& des
     from = c->Language();
     const int to = locale.empty() ? from : LanguageOfLocale(locale);
     try {
-      Statement vacuum(*c, "VACUUM INTO ?");
-      vacuum.Bind(1, Value(target.string()));
-      vacuum.Step();
+      {
+        // Finished before the source closes: a statement still alive would keep it open.
+        Statement vacuum(*c, "VACUUM INTO ?");
+        vacuum.Bind(1, Value(target.string()));
+        vacuum.Step();
+      }
       c->Close();
       if (to != from)
         ChangeLanguage(env_, destination, from, to);
     } catch (const Error& e) {
-      c->Close();
+      try {
+        c->Close();
+      } catch (const Error&) {
+        // The failure reported is the compaction's.
+      }
       try {
         if (env_.FileExists(destination))
           env_.DeleteFile(destination);

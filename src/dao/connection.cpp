@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "dao/append_batch.h"
@@ -12,6 +13,29 @@
 #include "dao/statement.h"
 
 namespace halv::dao {
+namespace {
+
+// The URI that opens the host file `host` for reading only: every byte but the plain ones
+// escaped, so that no "?", "#" or "%" of the path reads as a part of the URI.
+std::string ReadOnlyUri(const std::filesystem::path& host) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file://";
+  for (const char ch : host.string()) {
+    const auto byte = static_cast<unsigned char>(ch);
+    const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                       ch == '/' || ch == '.' || ch == '_' || ch == '-' || ch == '~';
+    if (plain) {
+      uri += ch;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0x0F];
+    }
+  }
+  return uri + "?mode=ro";
+}
+
+}  // namespace
 
 std::shared_ptr<Connection> Connection::Open(platform::Env& env, const std::string& path) {
   if (!env.FileExists(path))
@@ -50,7 +74,9 @@ void Connection::OpenFile(bool create) {
   static_cast<void>(kNoMemoryStatistics);
   hold_ = env_.HoldFile(path_);
   read_only_ = (env_.GetFileAttributes(path_) & platform::kAttrReadOnly) != 0;
-  const int flags = (read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+  // URI file names let a linked file be attached for reading only ("?mode=ro").
+  const int flags =
+      (read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
   const int rc = sqlite3_open_v2(hold_->HostPath().c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     Close();
@@ -83,7 +109,11 @@ void Connection::OpenFile(bool create) {
 }
 
 Connection::~Connection() {
-  Close();
+  try {
+    Close();
+  } catch (const Error&) {
+    // A destructor cannot report; Close reports to those who call it.
+  }
 }
 
 void Connection::ThrowClosed() const {
@@ -108,14 +138,24 @@ void Connection::Close() {
         // The file closes all the same; SQLite rolls back what it could not commit.
       }
     }
-    sqlite3_close(db_);
+    // A statement still alive would keep SQLite from closing the file, and with it the file's
+    // descriptor and locks. Every one is the engine's own: it ends here, and a later step of
+    // it finds the database closed.
+    while (statements_ != nullptr)
+      statements_->Finalize();
+    if (sqlite3_close(db_) != SQLITE_OK)
+      throw EngineFailure(path_, sqlite3_errmsg(db_));
     db_ = nullptr;
+    implicit_ = false;
+    lost_.reset();
   }
   attached_.clear();
   hold_.reset();
 }
 
 void Connection::BeginImplicit() {
+  if (lost_)
+    throw *lost_;
   if (!implicit_ && sqlite3_get_autocommit(Handle())) {
     Exec("BEGIN");
     implicit_ = true;
@@ -126,10 +166,54 @@ void Connection::BeginImplicit() {
 void Connection::CommitImplicit() {
   if (!implicit_)
     return;
-  FlushPending();
-  implicit_ = false;
-  if (!sqlite3_get_autocommit(Handle()))
+  try {
+    FlushPending();
+  } catch (const Error&) {
+    if (!lost_)
+      throw;  // the transaction goes on
+  }
+  if (lost_) {
+    // Nothing of it is left to commit; the transaction ends with its loss told once more.
+    const Error lost = *lost_;
+    implicit_ = false;
+    lost_.reset();
+    throw lost;
+  }
+  try {
     Exec("COMMIT");
+  } catch (const Error&) {
+    // SQLite keeps the transaction only when another process holds the file: a later commit
+    // tries again. Otherwise it is gone, and this failure tells so.
+    if (sqlite3_get_autocommit(db_)) {
+      implicit_ = false;
+      lost_.reset();
+    }
+    throw;
+  }
+  implicit_ = false;
+}
+
+void Connection::StepFailed(int code) {
+  if (!implicit_ || lost_)
+    return;
+  const bool rolled_back = sqlite3_get_autocommit(db_) != 0;
+  if (!rolled_back && (code & 0xff) == SQLITE_CONSTRAINT)
+    return;  // a row's own failure: SQLite undid that statement alone
+  const Error failure = MapError(*this, code, {});
+  if (!rolled_back) {
+    if (!LosesTransaction(failure))
+      return;
+    // SQLite undid only the failing statement, but what the transaction wrote before it was
+    // written to a disk that has just failed. It is given up as SQLite gives it up otherwise,
+    // so that such a failure always means the same to those who meet it.
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  lost_ = failure;
+}
+
+void Connection::RefuseWhileLost(const Statement& statement) const {
+  if (statement.Writes())
+    throw *lost_;
 }
 
 void Connection::SetPending(AppendBatch* batch) {
@@ -150,9 +234,17 @@ bool Connection::Observes(const Statement& statement) const {
 void Connection::WritePending() {
   AppendBatch* batch = pending_;
   pending_ = nullptr;
+  // The rows of a lost transaction are dropped: their first write is refused, and the batch
+  // forgets its rows when writing them fails.
+  const bool drop = lost_.has_value();
   flushing_ = true;
   try {
     batch->Write();
+  } catch (const Error&) {
+    flushing_ = false;
+    if (!drop)
+      throw;
+    return;
   } catch (...) {
     flushing_ = false;
     throw;
@@ -160,30 +252,37 @@ void Connection::WritePending() {
   flushing_ = false;
 }
 
+platform::FileId Connection::MainIdentity() {
+  if (!main_id_)
+    main_id_ = env_.FileIdentity(path_);
+  return *main_id_;
+}
+
 std::string Connection::Attach(const std::string& path) {
   Handle();
   if (!env_.FileExists(path))
     throw FileNotFound(path);
-  const std::filesystem::path host = env_.HostPath(path).lexically_normal();
-  if (host == hold_->HostPath().lexically_normal())
+  const platform::FileId id = env_.FileIdentity(path);
+  if (id == MainIdentity())
     return "main";
   for (const Attached& a : attached_) {
-    if (a.host == host)
+    if (a.id == id)
       return a.schema;
   }
   // SQLite attaches only outside a transaction.
   CommitImplicit();
   Attached a;
-  a.host = host;
+  a.id = id;
+  a.read_only = std::find(read_only_files_.begin(), read_only_files_.end(), id) != read_only_files_.end();
   a.hold = env_.HoldFile(path);
   a.schema = "jet_link_" + std::to_string(++attached_count_);
   Statement attach(*this, "ATTACH ? AS " + QuoteName(a.schema));
-  attach.Bind(1, Value(a.hold->HostPath().string()));
+  attach.Bind(1, Value(a.read_only ? ReadOnlyUri(a.hold->HostPath()) : a.hold->HostPath().string()));
   attach.Step();
   bool ours = false;
   try {
-    Statement id(*this, "PRAGMA " + QuoteName(a.schema) + ".application_id");
-    ours = id.Step() && id.Int(0) == kApplicationId;
+    Statement id_of(*this, "PRAGMA " + QuoteName(a.schema) + ".application_id");
+    ours = id_of.Step() && id_of.Int(0) == kApplicationId;
   } catch (const Error&) {
     // Not readable as a database: the same answer.
   }
@@ -196,11 +295,11 @@ std::string Connection::Attach(const std::string& path) {
 }
 
 void Connection::Detach(const std::string& path) {
-  if (db_ == nullptr)
+  if (db_ == nullptr || !env_.FileExists(path))
     return;
-  const std::filesystem::path host = env_.HostPath(path).lexically_normal();
+  const platform::FileId id = env_.FileIdentity(path);
   for (auto a = attached_.begin(); a != attached_.end(); ++a) {
-    if (a->host != host)
+    if (a->id != id)
       continue;
     try {
       CommitImplicit();
@@ -211,6 +310,34 @@ void Connection::Detach(const std::string& path) {
     attached_.erase(a);
     return;
   }
+}
+
+void Connection::ReachReadOnly(const std::string& path) {
+  Handle();
+  if (!env_.FileExists(path))
+    throw FileNotFound(path);
+  const platform::FileId id = env_.FileIdentity(path);
+  if (id == MainIdentity())
+    throw InvalidOperation("databáza '" + path + "' je otvorená databáza, nie súbor pripojených tabuliek");
+  for (auto a = attached_.begin(); a != attached_.end(); ++a) {
+    if (a->id == id && !a->read_only) {
+      // Attached again on its next use, then for reading only.
+      CommitImplicit();
+      Exec("DETACH " + QuoteName(a->schema));
+      attached_.erase(a);
+      break;
+    }
+  }
+  if (std::find(read_only_files_.begin(), read_only_files_.end(), id) == read_only_files_.end())
+    read_only_files_.push_back(id);
+}
+
+bool Connection::AttachedReadOnly(const std::string& schema) const {
+  for (const Attached& a : attached_) {
+    if (a.schema == schema)
+      return a.read_only;
+  }
+  return false;
 }
 
 long Connection::Changes() const {

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/error.h"
 
 struct sqlite3;
 
@@ -50,7 +52,9 @@ class Connection {
   bool ReadOnly() const { return read_only_; }
   platform::Env& Env() const { return env_; }
 
-  // Closes open recordsets, commits pending writes, closes the file, then lets go of the hold.
+  // Closes open recordsets, commits pending writes, finalizes the statements still alive,
+  // closes the file, then lets go of the hold. Throws when SQLite does not close the file (it
+  // stays open then, and so does the hold).
   void Close();
 
   // Recordset writes go into one transaction that the first write opens ...
@@ -58,12 +62,20 @@ class Connection {
   // ... and that ends here: at DBEngine.Idle, recordset Close, database Close, and before any
   // statement runs on its own.
   void CommitImplicit();
+  // SQLite gives up a transaction by itself after some failures (a full disk, a failing device,
+  // no memory), and the engine gives it up after those that left it open: its writes are gone.
+  // Until the implicit transaction ends, it is then lost: its waiting rows are dropped, every
+  // write on the connection and BeginImplicit throw the failure again, and CommitImplicit throws
+  // it once more as it ends the transaction. Nothing carries on as if the writes were there.
+  //
+  // Statement calls this after a step that answered SQLite's error `code`.
+  void StepFailed(int code);
   bool InImplicit() const { return implicit_; }
   // Counts the implicit transactions begun, so that what was read in one is known to be current.
   uint64_t TransactionSerial() const { return transaction_serial_; }
 
   // The rows of at most one append batch wait at a time; the next statement that could see them
-  // writes them first (Statement calls FlushPendingFor before each step), as do commits.
+  // writes them first (Statement calls BeforeStep before each step), as do commits.
   void SetPending(AppendBatch* batch);
   bool IsPending(const AppendBatch* batch) const { return pending_ == batch; }
   void Forget(AppendBatch* batch);
@@ -71,19 +83,30 @@ class Connection {
     if (pending_ != nullptr && !flushing_)
       WritePending();
   }
-  // Before `statement` runs: only a statement that could see the waiting rows needs them written.
-  void FlushPendingFor(const Statement& statement) {
+  // Before `statement` runs: a write is refused while the transaction is lost, and only a
+  // statement that could see the waiting rows needs them written.
+  void BeforeStep(const Statement& statement) {
+    if (lost_)
+      RefuseWhileLost(statement);
     if (pending_ != nullptr && !flushing_ && Observes(statement))
       WritePending();
   }
 
   // The schema under which the database file `path` (a Windows path of the namespace) is
   // attached for linked tables: attached and held like the main file on first use, "main" for
-  // the main file itself. Throws when the file is missing or no database of ours.
+  // the main file itself. A file is known by its identity, whatever path spells it. Throws when
+  // the file is missing or no database of ours.
   std::string Attach(const std::string& path);
   // Lets go of an attached file that no link needs any more; one still read stays attached
   // until the database closes.
   void Detach(const std::string& path);
+  // From now until the connection closes, the file `path` is attached for reading only (SQLite
+  // refuses every write to it); attached already for writing, it is attached again. Throws for
+  // the main file, which links cannot reach read-only, and when the file is missing or is still
+  // being read.
+  void ReachReadOnly(const std::string& path);
+  // Whether `schema` is a file attached for reading only.
+  bool AttachedReadOnly(const std::string& schema) const;
 
   // Runs SQL text without parameters (our own schema statements).
   void Exec(std::string_view sql);
@@ -98,11 +121,15 @@ class Connection {
   void Untrack(Recordset* recordset) { recordsets_.erase(recordset); }
 
  private:
+  friend class Statement;  // links itself into statements_
+
   Connection(platform::Env& env, std::string path) : env_(env), path_(std::move(path)) {}
   void OpenFile(bool create);
   void WritePending();
   bool Observes(const Statement& statement) const;
+  void RefuseWhileLost(const Statement& statement) const;
   [[noreturn]] void ThrowClosed() const;
+  platform::FileId MainIdentity();
 
   platform::Env& env_;
   std::string path_;
@@ -111,18 +138,23 @@ class Connection {
   int language_ = 0;
   bool read_only_ = false;
   bool implicit_ = false;
+  std::optional<Error> lost_;  // the failure that cost the implicit transaction
   uint64_t transaction_serial_ = 0;
   AppendBatch* pending_ = nullptr;
   bool flushing_ = false;
   uint64_t schema_generation_ = 0;
   std::set<Recordset*> recordsets_;
+  Statement* statements_ = nullptr;  // the live ones, linked through them
   struct Attached {
-    std::filesystem::path host;
+    platform::FileId id;
     std::string schema;
+    bool read_only = false;
     std::unique_ptr<platform::FileHold> hold;
   };
   std::vector<Attached> attached_;
   int attached_count_ = 0;  // names the schemas
+  std::vector<platform::FileId> read_only_files_;
+  std::optional<platform::FileId> main_id_;
 };
 
 }  // namespace halv::dao

@@ -1,7 +1,9 @@
 #include "dao/convert.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +16,8 @@ namespace {
 
 constexpr double kMinDate = -657434;        // 1 January 100
 constexpr double kMaxDate = 2958465.99999;  // 31 December 9999, 23:59:59
-constexpr double kCurrencyLimit = 922337203685477.5807;
+// 2^63, the first scaled amount past the top of Currency; -2^63 is its bottom.
+constexpr double kScaledLimit = 9223372036854775808.0;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -49,6 +52,78 @@ std::optional<double> ParseNumber(std::string_view text) {
   if (end != s.c_str() + s.size() || !std::isfinite(v))
     return std::nullopt;
   return v;
+}
+
+// An amount written in a text, scaled by 10,000 and rounded half to even as Jet rounds, read
+// digit by digit: a double keeps only 15 or 16 of the 19 digits Currency has.
+enum class Amount { kScaled, kNotNumber, kOutOfRange };
+Amount ParseCurrency(std::string_view text, int64_t& scaled) {
+  std::string_view s = Trim(text);
+  const bool negative = !s.empty() && s.front() == '-';
+  if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+    s.remove_prefix(1);
+  std::string digits;  // of the whole part and the decimals, without the mark
+  int decimals = 0;
+  bool mark = false;
+  while (!s.empty() && ((s.front() >= '0' && s.front() <= '9') || s.front() == '.' || s.front() == ',')) {
+    if (s.front() == '.' || s.front() == ',') {
+      if (mark)
+        return Amount::kNotNumber;
+      mark = true;
+    } else {
+      digits += s.front();
+      decimals += mark ? 1 : 0;
+    }
+    s.remove_prefix(1);
+  }
+  if (digits.empty())
+    return Amount::kNotNumber;
+  long exponent = 0;
+  if (!s.empty() && (s.front() == 'e' || s.front() == 'E')) {
+    s.remove_prefix(1);
+    const bool down = !s.empty() && s.front() == '-';
+    if (!s.empty() && (s.front() == '-' || s.front() == '+'))
+      s.remove_prefix(1);
+    if (s.empty())
+      return Amount::kNotNumber;
+    for (; !s.empty() && s.front() >= '0' && s.front() <= '9'; s.remove_prefix(1)) {
+      // Past a few hundred the exponent only says "zero" or "too large".
+      exponent = std::min(exponent * 10 + (s.front() - '0'), 1000L);
+    }
+    exponent = down ? -exponent : exponent;
+  }
+  if (!s.empty())
+    return Amount::kNotNumber;
+  // The amount is digits * 10^shift ten-thousandths.
+  const long shift = exponent - decimals + 4;
+  bool up = false;
+  if (shift < 0) {
+    // Padded so that the digits dropped are exactly the places below a ten-thousandth and one
+    // digit stays to round.
+    const std::size_t drop = static_cast<std::size_t>(-shift);
+    if (digits.size() <= drop)
+      digits.insert(0, drop + 1 - digits.size(), '0');
+    const std::string_view dropped = std::string_view(digits).substr(digits.size() - drop);
+    const bool odd = (digits[digits.size() - drop - 1] - '0') % 2 == 1;
+    const bool past_half = dropped.find_first_not_of('0', 1) != std::string_view::npos;
+    up = dropped.front() > '5' || (dropped.front() == '5' && (odd || past_half));
+    digits.resize(digits.size() - drop);
+  } else {
+    // Twenty zeros already make any amount but zero too large.
+    digits.append(static_cast<std::size_t>(std::min(shift, 20L)), '0');
+  }
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+  if (digits.size() > 19)
+    return Amount::kOutOfRange;
+  uint64_t magnitude = 0;
+  for (char c : digits)
+    magnitude = magnitude * 10 + static_cast<uint64_t>(c - '0');
+  magnitude += up ? 1 : 0;
+  const uint64_t limit = static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+  if (magnitude > limit)
+    return Amount::kOutOfRange;
+  scaled = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  return Amount::kScaled;
 }
 
 std::optional<bool> ParseBoolean(std::string_view text) {
@@ -286,12 +361,26 @@ Value ConvertForField(Value value, const FieldTarget& t) {
     case dbCurrency: {
       if (kind == Value::Kind::kCurrency)
         return value;
+      if (kind == Value::Kind::kText) {
+        int64_t scaled = 0;
+        switch (ParseCurrency(value.AsText(), scaled)) {
+          case Amount::kScaled:
+            return Value(Currency{scaled});
+          case Amount::kNotNumber:
+            throw ConversionFailed(value.AsText(), t.type, t.table, t.field);
+          case Amount::kOutOfRange:
+            throw OutOfRange(value.AsText(), t.type, t.table, t.field);
+        }
+      }
       const auto n = ToNumber(value);
       if (!n)
         throw ConversionFailed(ToText(value), t.type, t.table, t.field);
-      if (std::fabs(*n) > kCurrencyLimit)
+      // Checked once scaled: near the top a double's step is wider than the last decimals, and
+      // a scaled double past the range has no int64.
+      const double scaled = std::nearbyint(*n * 10000.0);
+      if (!(scaled >= -kScaledLimit && scaled < kScaledLimit))
         throw OutOfRange(ToText(value), t.type, t.table, t.field);
-      return Value(Currency{static_cast<int64_t>(std::nearbyint(*n * 10000.0))});
+      return Value(Currency{static_cast<int64_t>(scaled)});
     }
     case dbSingle: {
       if (kind == Value::Kind::kSingle)

@@ -12,21 +12,178 @@
 #include "dao/links.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
+#include "platform/text.h"
 
 namespace halv::dao {
 namespace {
 
-std::string Names(const std::vector<ForeignKeyInfo>& keys, bool referenced) {
-  std::vector<std::string> names;
-  for (const ForeignKeyInfo& k : keys) {
-    const std::string& name = referenced ? k.foreign_table : k.table;
-    if (std::find(names.begin(), names.end(), name) == names.end())
-      names.push_back(name);
-  }
+std::string Joined(const std::vector<std::string>& names) {
+  std::vector<std::string> seen;
   std::string out;
-  for (const std::string& name : names)
+  for (const std::string& name : names) {
+    if (std::find(seen.begin(), seen.end(), name) != seen.end())
+      continue;
+    seen.push_back(name);
     out += (out.empty() ? "" : ", ") + name;
+  }
   return out;
+}
+
+// What one statement changes row by row reaches the file together with the rest or not at all.
+// Left without Release, it undoes everything since it began.
+class StatementSavepoint {
+ public:
+  explicit StatementSavepoint(Connection& c) : c_(c) { c_.Exec("SAVEPOINT jet_statement"); }
+  StatementSavepoint(const StatementSavepoint&) = delete;
+  StatementSavepoint& operator=(const StatementSavepoint&) = delete;
+  ~StatementSavepoint() {
+    if (released_)
+      return;
+    try {
+      c_.Exec("ROLLBACK TO jet_statement");
+      c_.Exec("RELEASE jet_statement");
+    } catch (const Error&) {
+      // The failure being reported is the statement's, not this one.
+    }
+  }
+  void Release() {
+    c_.Exec("RELEASE jet_statement");
+    released_ = true;
+  }
+
+ private:
+  Connection& c_;
+  bool released_ = false;
+};
+
+// Changes the rows of an UPDATE or DELETE one at a time, leaving as they are those whose change
+// would break a key, a rule or a relation; the number changed. A row that another row needs may
+// be free once that one is gone (rows of one table that refer to each other), so the rows left
+// are tried again, the other way round, until a round changes none.
+long ChangeRowByRow(Connection& c, const TranslatedSql& t) {
+  StatementSavepoint savepoint(c);
+  std::vector<int64_t> rows;
+  {
+    Statement select(c, t.rows_select);
+    select.BindAll(std::vector<Value>(t.parameters.begin() + static_cast<std::ptrdiff_t>(t.head_parameters),
+                                      t.parameters.end()));
+    while (select.Step())
+      rows.push_back(select.Int(0));
+  }
+  Statement change(c, t.row_change);
+  change.BindAll(std::vector<Value>(t.parameters.begin(),
+                                    t.parameters.begin() + static_cast<std::ptrdiff_t>(t.row_parameters)));
+  const int rowid = static_cast<int>(t.row_parameters) + 1;
+  long changed = 0;
+  for (std::size_t before = rows.size() + 1; !rows.empty() && rows.size() < before;) {
+    before = rows.size();
+    std::vector<int64_t> left;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+      sqlite3_bind_int64(change.Handle(), rowid, *row);
+      const int code = change.StepCode();
+      if (code == SQLITE_DONE)
+        changed += c.Changes();
+      else if ((code & 0xff) == SQLITE_CONSTRAINT)
+        left.push_back(*row);
+      else
+        throw MapError(c, code, t.sql, t.table);
+      change.Reset();
+    }
+    rows = std::move(left);
+  }
+  savepoint.Release();
+  return changed;
+}
+
+// The tables of `at`'s file with a relation to it.
+std::vector<std::string> ReferringTables(Connection& c, const TableLocation& at) {
+  Statement s(c, "SELECT m.name, f.\"table\" FROM " + QuoteName(at.schema) +
+                     ".sqlite_schema AS m, pragma_foreign_key_list(m.name, ?) AS f WHERE m.type = 'table'");
+  s.Bind(1, Value(at.schema));
+  std::vector<std::string> tables;
+  while (s.Step()) {
+    if (text::EqualsNoCase(s.Text(1), at.table))
+      tables.push_back(s.Text(0));
+  }
+  return tables;
+}
+
+// The tables that `at` has a relation to.
+std::vector<std::string> ReferredTables(Connection& c, const TableLocation& at) {
+  Statement s(c, "SELECT \"table\" FROM pragma_foreign_key_list(?, ?)");
+  s.Bind(1, Value(at.table));
+  s.Bind(2, Value(at.schema));
+  std::vector<std::string> tables;
+  while (s.Step())
+    tables.push_back(s.Text(0));
+  return tables;
+}
+
+// Whether the statement sets a referring column of relation `key` of the table `at`.
+bool SetsKey(Connection& c, const TableLocation& at, int64_t key, const std::vector<std::string>& assigned) {
+  Statement s(c, "SELECT \"from\" FROM pragma_foreign_key_list(?, ?) WHERE id = ?");
+  s.Bind(1, Value(at.table));
+  s.Bind(2, Value(at.schema));
+  s.Bind(3, Value(static_cast<int32_t>(key)));
+  while (s.Step()) {
+    const std::string column = s.Text(0);
+    if (std::any_of(assigned.begin(), assigned.end(),
+                    [&](const std::string& a) { return text::EqualsNoCase(a, column); }))
+      return true;
+  }
+  return false;
+}
+
+// The error of a statement that broke a relation of the table it writes, named after the end it
+// broke: the table lacks a related row (3201) or other rows lack theirs in it (3200). SQLite
+// tells neither, so the statement runs again with relations checked only at its end, the rows
+// that then lack their related row tell which, and the run is undone. A row of the table itself
+// lacks its related row in it because of its own new key when the statement writes that key,
+// and because the row it refers to changed otherwise.
+Error RelationError(Connection& c, TableResolver& tables, const TranslatedSql& t) {
+  const auto at = tables.Table(t.table, false);
+  if (!at)
+    return MapError(c, SQLITE_CONSTRAINT_FOREIGNKEY, t.sql, t.table);
+  // A linked table is named as the caller's database knows it, by the link's name: its source
+  // table's name may mean another table there, or none. Related tables in the linked file are
+  // named as that file names them.
+  const auto link = FindLink(c, t.table);
+  const std::string name = link ? link->name : at->table;
+  std::vector<std::string> referred, referring;
+  {
+    // Never released: the run is undone, and, the savepoint being the outermost transaction,
+    // the deferred checking ends with it.
+    StatementSavepoint undo(c);
+    c.Exec("PRAGMA defer_foreign_keys = ON");
+    Statement again(c, t.sql);
+    again.BindAll(t.parameters);
+    again.StepCode();
+    std::vector<std::string> checked = ReferringTables(c, *at);
+    checked.insert(checked.begin(), at->table);
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+      if (i > 0 && checked[i] == at->table)
+        continue;
+      Statement check(
+          c, "PRAGMA " + QuoteName(at->schema) + ".foreign_key_check(" + QuoteName(checked[i]) + ")");
+      while (check.Step()) {
+        const std::string parent = check.Text(2);
+        const bool in_itself = text::EqualsNoCase(parent, at->table);
+        const bool own_key = i == 0 && (!in_itself || t.kind == TranslatedSql::Kind::kInsert ||
+                                        SetsKey(c, *at, check.Int(3), t.assigned));
+        if (own_key && t.kind != TranslatedSql::Kind::kDelete)
+          referred.push_back(parent);
+        else if (in_itself)
+          referring.push_back(checked[i]);
+      }
+    }
+  }
+  if (!referred.empty() || t.kind == TranslatedSql::Kind::kInsert)
+    return RelatedRecordRequired(name, Joined(referred.empty() ? ReferredTables(c, *at) : referred));
+  if (referring.empty())
+    referring = ReferringTables(c, *at);
+  if (!referring.empty() || t.kind == TranslatedSql::Kind::kDelete)
+    return RelatedRecordsExist(name, Joined(referring));
+  return RelatedRecordRequired(name, Joined(ReferredTables(c, *at)));
 }
 
 }  // namespace
@@ -48,6 +205,10 @@ void Database::Close() {
 
 void Database::SkipDiskFlushes() {
   connection_->Exec("PRAGMA synchronous = OFF");
+}
+
+void Database::ReachReadOnly(const std::string& path) {
+  connection_->ReachReadOnly(path);
 }
 
 void Database::Execute(const std::string& sql, int options, const std::vector<Value>& parameters) {
@@ -72,38 +233,55 @@ void Database::Execute(const std::string& sql, int options, const std::vector<Va
   Statement s(c, t.sql);
   s.BindAll(t.parameters);
   const int code = s.StepCode();
-  if (code == SQLITE_CONSTRAINT_FOREIGNKEY && skip && t.kind == TranslatedSql::Kind::kInsert) {
-    // SQLite leaves out the rows that break a key or a rule but not those without their related
-    // row: the statement has changed nothing, and its rows go one by one instead.
-    s.Reset();
-    records_affected_ = t.insert_select.empty() ? 0 : InsertRowByRow(t);
+  if (code == SQLITE_DONE || code == SQLITE_ROW) {
+    records_affected_ = c.Changes();
     return;
   }
-  if (code != SQLITE_DONE && code != SQLITE_ROW) {
-    if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
-      const auto table = FindTable(c, t.table);
-      if (table && t.kind == TranslatedSql::Kind::kDelete) {
-        throw RelatedRecordsExist(*table, Names(ListReferencing(c, *table), false));
-      }
-      if (table && t.kind == TranslatedSql::Kind::kInsert) {
-        throw RelatedRecordRequired(*table, Names(ListForeignKeys(c, *table), true));
-      }
-      if (table) {
-        // An update may break either end of a relation.
-        const std::string parents = Names(ListForeignKeys(c, *table), true);
-        const std::string children = Names(ListReferencing(c, *table), false);
-        if (children.empty())
-          throw RelatedRecordRequired(*table, parents);
-        throw RelatedRecordsExist(*table, children);
-      }
-    }
+  if (code != SQLITE_CONSTRAINT_FOREIGNKEY)
     throw MapError(c, code, sql, t.table);
+  // SQLite checks relations once the whole statement has run, and undoes all of it when one
+  // breaks; OR IGNORE leaves out the rows that break a key or a rule, but not a relation. The
+  // rows go one by one instead, or the statement fails naming the relation.
+  s.Reset();
+  if (!skip)
+    throw RelationError(c, tables, t);
+  if (t.kind == TranslatedSql::Kind::kInsert)
+    records_affected_ = t.insert_select.empty() ? 0 : InsertRowByRow(t);
+  else
+    records_affected_ = ChangeRowByRow(c, t);
+}
+
+void Database::EmptyTables(const std::vector<std::string>& tables) {
+  Connection& c = *connection_;
+  c.Handle();
+  c.CommitImplicit();
+  LinkResolver resolver(c);
+  std::vector<TableLocation> locations;
+  for (const std::string& name : tables) {
+    const std::optional<TableLocation> at = resolver.Table(name, true);
+    if (!at)
+      throw TableNotFound(name);
+    locations.push_back(*at);
   }
-  records_affected_ = c.Changes();
+  c.Exec("BEGIN");
+  try {
+    // Until the commit, which checks them all and fails when a row of another table is left
+    // without its related row; the transaction then stays open to be rolled back.
+    c.Exec("PRAGMA defer_foreign_keys = ON");
+    for (const TableLocation& at : locations)
+      c.Exec("DELETE FROM " + QualifiedName(at.table, at.schema));
+    c.Exec("COMMIT");
+  } catch (const Error&) {
+    if (!sqlite3_get_autocommit(c.Handle()))
+      sqlite3_exec(c.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  records_affected_ = 0;
 }
 
 long Database::InsertRowByRow(const TranslatedSql& t) {
   Connection& c = *connection_;
+  StatementSavepoint savepoint(c);
   Statement rows(c, t.insert_select);
   const std::vector<Value> head(t.parameters.begin(),
                                 t.parameters.begin() + static_cast<std::ptrdiff_t>(t.head_parameters));
@@ -127,6 +305,7 @@ long Database::InsertRowByRow(const TranslatedSql& t) {
     else if ((code & 0xff) != SQLITE_CONSTRAINT)
       throw MapError(c, code, t.sql, t.table);
   }
+  savepoint.Release();
   return written;
 }
 
@@ -145,10 +324,8 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const std::string& source, in
     TranslatedSql t = TranslateStatement(tokens, source, parameters, TranslateOptions{&tables, false});
     sql = std::move(t.sql);
     bound = std::move(t.parameters);
-  } else if (const auto table = FindTable(c, source)) {
-    sql = "SELECT * FROM " + QuoteName(*table);
-  } else if (const auto linked = tables.Linked(source)) {
-    sql = "SELECT * FROM " + *linked + " AS " + QuoteName(source);
+  } else if (const auto table = tables.Table(source, false)) {
+    sql = "SELECT * FROM " + QualifiedName(table->table, table->schema);
   } else {
     throw TableNotFound(source);
   }

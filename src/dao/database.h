@@ -4,7 +4,9 @@
 // writes what is pending and releases the file for copying, renaming and deleting.
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dao/constants.h"
@@ -12,6 +14,7 @@
 #include "dao/recordset.h"
 #include "dao/relation.h"
 #include "dao/tabledef.h"
+#include "platform/error.h"
 
 namespace halv::dao {
 
@@ -30,12 +33,34 @@ class Database {
   // For a work copy that is thrown away when anything fails and flushed to the disk when it is
   // put in place: its commits no longer wait for the disk.
   void SkipDiskFlushes();
+  // From now until this database closes, its links reach the database file `path` for reading
+  // only, whatever path their connect texts spell it with: a write through one of them fails as
+  // a write to a read-only database and changes nothing. For a file that must stay as it is,
+  // such as the user's database that a migration reads. Throws when `path` is missing or is
+  // this database's own file.
+  void ReachReadOnly(const std::string& path);
 
   // Runs a Jet SQL action statement or a Jet DDL statement. `parameters` replace the "?" marks
   // of the text in order. Without dbFailOnError the rows of an INSERT or UPDATE that break a key
   // or a rule are left out and the others kept; with it such a statement throws and changes
   // nothing. A missing table, a syntax error or a locked file throw either way.
   void Execute(const std::string& sql, int options = 0, const std::vector<Value>& parameters = {});
+  // Deletes every row of `tables` at once: relations are checked when all of them are empty, so
+  // rows of these tables that refer to each other, or to rows of their own table, go too. When a
+  // row of another table still refers to one of them, nothing is deleted and the relation's
+  // error is thrown. Throws for a name that is no table.
+  void EmptyTables(const std::vector<std::string>& tables);
+  // A row for AppendTogether: its table, and values by field name.
+  struct NewRow {
+    std::string table;
+    std::vector<std::pair<std::string, Value>> values;
+  };
+  // Adds `rows` in one transaction whose relations are checked at its end, so that rows that
+  // refer to each other, in whatever order, all get in. A row whose related row is missing at the
+  // end is left out, and so is each row that then misses it; a row that a key or a rule refuses
+  // is left out too. The answer holds, for each row, the error that kept it out, or nothing. A
+  // failure of the file itself (a full disk) throws, and none of the rows is added.
+  std::vector<std::optional<Error>> AppendTogether(const std::vector<NewRow>& rows);
   // Rows that the last Execute changed.
   long RecordsAffected() const { return records_affected_; }
 

@@ -62,27 +62,38 @@ class Emitter {
  public:
   Emitter(std::string_view sql, const std::vector<Value>& user, const TranslateOptions& options,
           TranslatedSql& out)
-      : sql_(sql), user_(user), options_(options), out_(out) {}
+      : sql_(sql),
+        user_(user),
+        options_(options),
+        out_(out),
+        // The first table that a statement which writes names is the one it writes.
+        target_pending_(out.kind == TranslatedSql::Kind::kInsert ||
+                        out.kind == TranslatedSql::Kind::kUpdate ||
+                        out.kind == TranslatedSql::Kind::kDelete) {}
 
   // Appends the SQLite text of tokens [from, to) to `text`.
   void Emit(const std::vector<Token>& tokens, std::size_t from, std::size_t to, std::string& text) {
     bool in_from = false;
+    // Whether each enclosing parenthesis stands in a list of tables: a nested join continues
+    // the list, a subquery's own FROM ends where its parenthesis does.
+    std::vector<bool> enclosing;
     for (std::size_t i = from; i < to && tokens[i].kind != Token::Kind::kEnd; ++i) {
       const Token& t = tokens[i];
-      if (t.Is("FROM"))
+      if (t.Is("FROM")) {
         in_from = true;
-      else if (EndsTableList(t))
+      } else if (t.IsSymbol(")")) {
+        in_from = !enclosing.empty() && enclosing.back();
+        if (!enclosing.empty())
+          enclosing.pop_back();
+      } else if (EndsTableList(t)) {
         in_from = false;
+      }
       std::string piece = Piece(t);
       if (IsNameToken(t) && i > 0 && IsTablePosition(tokens[i - 1], in_from) &&
-          !At(tokens, i + 1).IsSymbol(".") && options_.tables != nullptr) {
-        if (auto linked = options_.tables->Linked(t.text)) {
-          // Named after the link, so that "link.column" still means its columns.
-          piece = *linked;
-          if (!IsAlias(At(tokens, i + 1)))
-            piece += " AS " + QuoteName(t.text);
-        }
-      }
+          !At(tokens, i + 1).IsSymbol("."))
+        piece = TableName(t.text, IsAlias(At(tokens, i + 1)));
+      if (t.IsSymbol("("))
+        enclosing.push_back(in_from);
       if (!text.empty())
         text += ' ';
       text += piece;
@@ -91,7 +102,28 @@ class Emitter {
 
  private:
   static bool IsTablePosition(const Token& previous, bool in_from) {
-    return IsAny(previous, {"FROM", "JOIN", "INTO", "UPDATE"}) || (previous.IsSymbol(",") && in_from);
+    return IsAny(previous, {"FROM", "JOIN", "INTO", "UPDATE"}) ||
+           ((previous.IsSymbol(",") || previous.IsSymbol("(")) && in_from);
+  }
+
+  // A table of the statement with its schema. SQLite would look a bare name up in every
+  // attached file as well, comparing only ASCII letters without case: a table of the main file
+  // spelt in other national case would miss it and find a linked file's table instead. A name
+  // that is no table stays as written, in the main file, and fails there as a missing table.
+  // Where the file spells the table otherwise, the statement's spelling names it, so that
+  // "name.column" still means its columns.
+  std::string TableName(const std::string& name, bool aliased) {
+    const bool written = target_pending_;
+    target_pending_ = false;
+    std::optional<TableLocation> location;
+    if (options_.tables != nullptr)
+      location = options_.tables->Table(name, written);
+    if (!location)
+      location = TableLocation{"main", name};
+    std::string sql = QuoteName(location->schema) + "." + QuoteName(location->table);
+    if (!aliased && location->table != name)
+      sql += " AS " + QuoteName(name);
+    return sql;
   }
 
   std::string Piece(const Token& t) {
@@ -133,6 +165,7 @@ class Emitter {
   const TranslateOptions& options_;
   TranslatedSql& out_;
   std::size_t next_user_ = 0;
+  bool target_pending_;
 };
 
 // "INSERT INTO t SELECT * FROM u ..." (or "SELECT u.* ...") with the columns of u named, each
@@ -285,6 +318,71 @@ std::vector<Token> UpdateFromJoin(const std::vector<Token>& tokens) {
   return out;
 }
 
+// The columns that the assignments of tokens (set, end) set: each name before a "=" that
+// starts an assignment, after the SET, a "," or its table's ".".
+std::vector<std::string> AssignedColumns(const std::vector<Token>& tokens, std::size_t set, std::size_t end) {
+  std::vector<std::string> columns;
+  int depth = 0;
+  for (std::size_t i = set + 1; i + 1 < end; ++i) {
+    const Token& t = tokens[i];
+    const Token& before = tokens[i - 1];
+    if (t.IsSymbol("("))
+      ++depth;
+    else if (t.IsSymbol(")"))
+      --depth;
+    else if (depth == 0 && IsNameToken(t) && tokens[i + 1].IsSymbol("=") &&
+             (before.Is("SET") || before.IsSymbol(",") || before.IsSymbol(".")))
+      columns.push_back(t.text);
+  }
+  return columns;
+}
+
+// An UPDATE (as UpdateFromJoin leaves it) or a DELETE whose FROM is at `from`, emitted in the
+// parts that changing its rows one by one takes: "UPDATE t SET ... [FROM u]" or "DELETE FROM
+// t", and its condition.
+void EmitChange(const std::vector<Token>& tokens, std::size_t from, bool skip, Emitter& emitter,
+                TranslatedSql& out) {
+  const auto ends = [](const Token& t) { return t.IsSymbol(";") || t.kind == Token::Kind::kEnd; };
+  const std::size_t end = Find(tokens, 0, ends);
+  const std::size_t where = Find(tokens, 0, [&](const Token& t) { return t.Is("WHERE") || ends(t); });
+  std::string table, head, other;
+  if (out.kind == TranslatedSql::Kind::kUpdate) {
+    const std::size_t set = Find(tokens, 1, [&](const Token& t) { return t.Is("SET") || ends(t); });
+    const std::size_t joined =
+        Find(tokens, set, [&](const Token& t) { return t.Is("FROM") || t.Is("WHERE") || ends(t); });
+    out.assigned = AssignedColumns(tokens, set, joined);
+    emitter.Emit(tokens, 1, set, table);
+    std::string assignments;
+    emitter.Emit(tokens, set, joined, assignments);
+    head = std::string("UPDATE") + (skip ? " OR IGNORE " : " ") + table + " " + assignments;
+    if (tokens[joined].Is("FROM")) {
+      emitter.Emit(tokens, joined + 1, where, other);
+      head += " FROM " + other;
+    }
+  } else {
+    emitter.Emit(tokens, from + 1, where, table);
+    head = "DELETE FROM " + table;
+  }
+  out.head_parameters = out.parameters.size();
+  std::string condition;
+  if (tokens[where].Is("WHERE"))
+    emitter.Emit(tokens, where + 1, end, condition);
+  const std::string where_text = condition.empty() ? "" : " WHERE " + condition;
+  out.sql = head + where_text;
+  // With the other table of an UPDATE ... FROM, the changed table's rowid is named by the name or
+  // alias that qualifies its columns.
+  const bool joins = !other.empty();
+  const std::string rowid =
+      joins ? QuoteName(At(tokens, 2).Is("AS") ? At(tokens, 3).text : At(tokens, 1).text) + ".rowid"
+            : "rowid";
+  out.rows_select = std::string("SELECT ") + (joins ? "DISTINCT " : "") + rowid + " FROM " + table +
+                    (joins ? ", " + other : "") + where_text;
+  // The other table's row that the change takes its values from is the one the condition joins.
+  out.row_change =
+      head + " WHERE " + (joins && !condition.empty() ? "(" + condition + ") AND " : "") + rowid + " = ?";
+  out.row_parameters = joins ? out.parameters.size() : out.head_parameters;
+}
+
 }  // namespace
 
 TranslatedSql TranslateStatement(const std::vector<Token>& original, std::string_view sql,
@@ -315,7 +413,6 @@ TranslatedSql TranslateStatement(const std::vector<Token>& original, std::string
     if (!At(tokens, i).Is("FROM"))
       throw SyntaxError(sql, "DELETE");
     out.table = At(tokens, i + 1).text;
-    text = "DELETE";
     from = i;
   } else {
     throw InvalidStatement(sql);
@@ -331,15 +428,16 @@ TranslatedSql TranslateStatement(const std::vector<Token>& original, std::string
     else
       emitter.Emit(tokens, select, tokens.size(), out.insert_head);
     text = out.insert_head + (out.insert_select.empty() ? "" : " " + out.insert_select);
-  } else {
-    emitter.Emit(tokens, from, tokens.size(), text);
-  }
-  if (options.skip_failing_rows &&
-      (out.kind == TranslatedSql::Kind::kInsert || out.kind == TranslatedSql::Kind::kUpdate)) {
-    const std::size_t word = tokens.front().text.size();
-    text.insert(word, " OR IGNORE");
-    if (!out.insert_head.empty())
+    if (options.skip_failing_rows) {
+      const std::size_t word = tokens.front().text.size();
+      text.insert(word, " OR IGNORE");
       out.insert_head.insert(word, " OR IGNORE");
+    }
+  } else if (out.kind == TranslatedSql::Kind::kSelect) {
+    emitter.Emit(tokens, 0, tokens.size(), text);
+  } else {
+    EmitChange(tokens, from, options.skip_failing_rows, emitter, out);
+    return out;
   }
   out.sql = std::move(text);
   return out;

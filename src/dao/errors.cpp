@@ -49,6 +49,30 @@ Error InvalidLocale(std::string_view locale) {
   return Make(kJetInvalidArgument, "Jazyk databázy " + Quoted(locale) + " nie je platný alebo podporovaný.");
 }
 
+Error DiskFull(std::string_view path) {
+  return Make(kJetDiskFull, "Na disku nie je dosť miesta pre " + std::string(path) + ".");
+}
+Error DiskIo(std::string_view path) {
+  return Make(kJetDiskIo, "Chyba vstupu alebo výstupu pri práci so súborom " + std::string(path) + ".");
+}
+Error OutOfMemory(std::string_view path) {
+  return Make(kJetOutOfResources, "Na prácu s databázou " + std::string(path) + " nie je dosť pamäte.");
+}
+Error Interrupted(std::string_view path) {
+  return Make(kJetCanceled, "Práca s databázou " + std::string(path) + " bola prerušená.");
+}
+bool LosesTransaction(const Error& e) {
+  switch (e.Number()) {
+    case kJetDiskFull:
+    case kJetDiskIo:
+    case kJetOutOfResources:
+    case kJetCanceled:
+      return true;
+    default:
+      return false;
+  }
+}
+
 Error ItemNotFound(std::string_view collection, std::string_view name) {
   return Make(kJetItemNotFound,
               "Položka " + Quoted(name) + " sa v kolekcii " + std::string(collection) + " nenašla.");

@@ -17,8 +17,12 @@ enum JetError : long {
   kJetNoCurrentRecord = 3021,
   kJetDuplicateKey = 3022,
   kJetFileNotFound = 3024,
+  kJetDiskFull = 3026,
   kJetUpdateWithoutAddNew = 3020,
   kJetReadOnly = 3027,
+  kJetOutOfResources = 3035,
+  kJetDiskIo = 3043,
+  kJetCanceled = 3059,
   kJetSelectNotExecutable = 3065,
   kJetTableNotFound = 3078,
   kJetInvalidName = 3125,
@@ -54,6 +58,17 @@ Error DatabaseLocked(std::string_view path);
 Error DatabaseClosed(std::string_view path);
 Error ReadOnlyDatabase(std::string_view path);
 Error InvalidLocale(std::string_view locale);
+
+// The failures after which SQLite gives up the open transaction by itself: no room on the disk,
+// a failing device, no memory, an interrupted statement. They name the database file as the
+// platform's errors name a file, so that a full disk reads the same wherever it shows.
+Error DiskFull(std::string_view path);
+Error DiskIo(std::string_view path);
+Error OutOfMemory(std::string_view path);
+Error Interrupted(std::string_view path);
+// Whether `e` is one of those: no fault of the row or statement that met it, and the writes of
+// the transaction it ran in are gone with it (the engine reports that transaction lost).
+bool LosesTransaction(const Error& e);
 
 Error ItemNotFound(std::string_view collection, std::string_view name);
 Error ItemExists(std::string_view collection, std::string_view name);

@@ -75,7 +75,7 @@ std::string SafeConnect(std::string_view connect) {
 
 std::vector<LinkInfo> ListLinks(Connection& c) {
   std::vector<LinkInfo> links;
-  Statement s(c, "SELECT Name, Connect, ForeignName, Flags FROM MSysObjects WHERE Type IN (?, ?)");
+  Statement s(c, "SELECT Name, Connect, ForeignName, Flags FROM main.MSysObjects WHERE Type IN (?, ?)");
   s.Bind(1, Value(int32_t{kLinkedTableType}));
   s.Bind(2, Value(int32_t{kLinkedOdbcType}));
   while (s.Step())
@@ -85,8 +85,8 @@ std::vector<LinkInfo> ListLinks(Connection& c) {
 
 std::optional<LinkInfo> FindLink(Connection& c, std::string_view name) {
   // The catalogue's names compare as Jet compares them, letter case aside.
-  Statement s(c,
-              "SELECT Name, Connect, ForeignName, Flags FROM MSysObjects WHERE Type IN (?, ?) AND Name = ?");
+  Statement s(
+      c, "SELECT Name, Connect, ForeignName, Flags FROM main.MSysObjects WHERE Type IN (?, ?) AND Name = ?");
   s.Bind(1, Value(int32_t{kLinkedTableType}));
   s.Bind(2, Value(int32_t{kLinkedOdbcType}));
   s.Bind(3, Value(std::string(name)));
@@ -101,7 +101,8 @@ void AddLink(Connection& c, LinkInfo link) {
     throw InvalidConnect(link.name, SafeConnect(link.connect));
   if (link.source.empty())
     link.source = link.name;
-  Statement s(c, "INSERT INTO MSysObjects (Name, Type, Flags, Connect, ForeignName) VALUES (?, ?, ?, ?, ?)");
+  Statement s(
+      c, "INSERT INTO main.MSysObjects (Name, Type, Flags, Connect, ForeignName) VALUES (?, ?, ?, ?, ?)");
   s.Bind(1, Value(link.name));
   s.Bind(2, Value(int32_t{link.attributes == dbAttachedODBC ? kLinkedOdbcType : kLinkedTableType}));
   s.Bind(3, Value(static_cast<int32_t>(link.attributes)));
@@ -112,7 +113,7 @@ void AddLink(Connection& c, LinkInfo link) {
 }
 
 void RemoveLink(Connection& c, const LinkInfo& link) {
-  Statement s(c, "DELETE FROM MSysObjects WHERE Type IN (?, ?) AND Name = ?");
+  Statement s(c, "DELETE FROM main.MSysObjects WHERE Type IN (?, ?) AND Name = ?");
   s.Bind(1, Value(int32_t{kLinkedTableType}));
   s.Bind(2, Value(int32_t{kLinkedOdbcType}));
   s.Bind(3, Value(link.name));
@@ -129,11 +130,11 @@ void RemoveLink(Connection& c, const LinkInfo& link) {
   }
 }
 
-LinkTarget ResolveLink(Connection& c, const LinkInfo& link) {
+TableLocation ResolveLink(Connection& c, const LinkInfo& link) {
   if (link.attributes == dbAttachedODBC)
     throw LinkedOdbc(link.name, SafeConnect(link.connect));
   const std::string path = LinkedPath(link.connect);
-  LinkTarget target;
+  TableLocation target;
   try {
     target.schema = c.Attach(path);
   } catch (const Error& e) {
@@ -148,25 +149,25 @@ LinkTarget ResolveLink(Connection& c, const LinkInfo& link) {
   return target;
 }
 
-std::optional<std::string> LinkResolver::Linked(std::string_view name) {
+std::optional<TableLocation> LinkResolver::Table(std::string_view name, bool written) {
+  if (const auto table = FindTable(c_, name))
+    return TableLocation{"main", *table};
   const auto link = FindLink(c_, name);
   if (!link)
     return std::nullopt;
-  const LinkTarget target = ResolveLink(c_, *link);
-  return QualifiedName(target.table, target.schema);
+  TableLocation target = ResolveLink(c_, *link);
+  // Refused before SQLite is asked, so that the description names the file that is read only.
+  if (written && c_.AttachedReadOnly(target.schema))
+    throw ReadOnlyDatabase(LinkedPath(link->connect));
+  return target;
 }
 
 std::optional<std::vector<std::string>> LinkResolver::Columns(std::string_view name) {
-  LinkTarget target{"main", {}};
-  if (const auto table = FindTable(c_, name)) {
-    target.table = *table;
-  } else if (const auto link = FindLink(c_, name)) {
-    target = ResolveLink(c_, *link);
-  } else {
+  const auto target = Table(name, false);
+  if (!target)
     return std::nullopt;
-  }
   std::vector<std::string> names;
-  for (const ColumnInfo& column : ListColumns(c_, target.table, target.schema))
+  for (const ColumnInfo& column : ListColumns(c_, target->table, target->schema))
     names.push_back(column.name);
   return names;
 }

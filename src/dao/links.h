@@ -24,12 +24,6 @@ struct LinkInfo {
   uint32_t attributes = 0;
 };
 
-// Where a linked table's rows are: the schema its file is attached under, the table's name there.
-struct LinkTarget {
-  std::string schema;
-  std::string table;
-};
-
 // The links in no particular order.
 std::vector<LinkInfo> ListLinks(Connection& c);
 // The link of that name (letter case aside), or nothing.
@@ -37,15 +31,15 @@ std::optional<LinkInfo> FindLink(Connection& c, std::string_view name);
 // Stores a new link; throws for a connect text that links neither a database nor ODBC.
 void AddLink(Connection& c, LinkInfo link);
 void RemoveLink(Connection& c, const LinkInfo& link);
-// Attaches the link's file; throws an error naming the link and the file or the table that is
-// missing, and refuses ODBC links.
-LinkTarget ResolveLink(Connection& c, const LinkInfo& link);
+// Attaches the link's file and answers where the linked table's rows are; throws an error naming
+// the link and the file or the table that is missing, and refuses ODBC links.
+TableLocation ResolveLink(Connection& c, const LinkInfo& link);
 
 // The tables of a connection as the translation of statements asks for them.
 class LinkResolver final : public TableResolver {
  public:
   explicit LinkResolver(Connection& c) : c_(c) {}
-  std::optional<std::string> Linked(std::string_view name) override;
+  std::optional<TableLocation> Table(std::string_view name, bool written) override;
   std::optional<std::vector<std::string>> Columns(std::string_view name) override;
 
  private:

@@ -4,6 +4,7 @@
 
 #include "dao/append_batch.h"
 #include "dao/catalogue.h"
+#include "dao/column_defaults.h"
 #include "dao/connection.h"
 #include "dao/constants.h"
 #include "dao/convert.h"
@@ -65,11 +66,9 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, std::string sql,
   }
   fields_.owner_ = table_;
   for (std::size_t j = 0; j < table_columns_.size(); ++j) {
-    const ColumnInfo& info = table_columns_[j];
-    if (info.required && !info.counter && info.default_value.empty())
-      required_without_default_.push_back(j);
+    if (std::optional<Error> refusal = RefusedDefault(*connection_, table_, table_columns_[j]))
+      refused_defaults_.emplace_back(j, std::move(*refusal));
   }
-  connection_->Track(this);
   if (Sync(0)) {
     // A column that is an expression takes its type from its first value.
     for (auto& f : fields_.items_) {
@@ -96,6 +95,9 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, std::string sql,
       f->size_ = StorageSize(f->type_);
     }
   }
+  // Known to the connection only once it is whole: a constructor that throws (the first row
+  // unreadable) leaves nothing for the connection to close later.
+  connection_->Track(this);
 }
 
 Recordset::~Recordset() {
@@ -261,14 +263,14 @@ void Recordset::CheckRequired() const {
       throw RequiredField(table_, table_columns_[static_cast<std::size_t>(column)].name);
     }
   }
-  // Required columns without a default that the row leaves out (rare: looked up only for them).
-  for (std::size_t j : required_without_default_) {
+  // Columns that the row leaves to a default their rules refuse (rare: looked up only for them).
+  for (const auto& [j, refusal] : refused_defaults_) {
     bool covered = false;
     for (std::size_t i = 0; i < assigned_.size() && !covered; ++i) {
       covered = assigned_[i] && column_of_field_[i] == static_cast<int>(j);
     }
     if (!covered)
-      throw RequiredField(table_, table_columns_[j].name);
+      throw refusal;
   }
 }
 

@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dao/catalogue.h"
 #include "dao/field.h"
 #include "dao/value.h"
+#include "platform/error.h"
 
 namespace halv::dao {
 
@@ -47,9 +49,10 @@ class Recordset {
 
   // Starts a new row: every field Null until assigned; fields left alone get their defaults.
   void AddNew();
-  // Saves the new row. Throws for a Null in a required field, a duplicate key or a missing
-  // related row; the row then stays in the edit buffer. A row that cannot fail may wait to be
-  // written with the next ones (AppendBatch); every query that could see it writes it first.
+  // Saves the new row. Throws for a Null in a required field, a field left to a default that
+  // its rules refuse (a Null default of a required field, a text default longer than the field),
+  // a duplicate key or a missing related row; the row then stays in the edit buffer. A row that cannot fail
+  // may wait to be written with the next ones (AppendBatch); every query that could see it writes it first.
   void Update();
   void CancelUpdate();
 
@@ -98,7 +101,9 @@ class Recordset {
   bool wrote_ = false;
   std::vector<dao::Value> buffer_;
   std::vector<bool> assigned_;
-  std::vector<std::size_t> required_without_default_;
+  // The table's columns whose default the file refuses, each with the error of a row that
+  // leaves the column out.
+  std::vector<std::pair<std::size_t, Error>> refused_defaults_;
   std::map<std::vector<bool>, std::unique_ptr<Statement>> inserts_;
   std::vector<bool> last_mask_;
   Statement* last_insert_ = nullptr;

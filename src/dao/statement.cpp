@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "dao/connection.h"
 #include "dao/constants.h"
@@ -39,6 +41,32 @@ void SplitConstraint(std::string_view message, std::string& table, std::string& 
 std::string After(std::string_view message, std::string_view prefix) {
   const auto at = message.find(prefix);
   return at == std::string_view::npos ? std::string() : std::string(message.substr(at + prefix.size()));
+}
+
+// How the file keeps a currency amount. Below 2^51 ten-thousandths (about 225 billion) a double
+// holds every amount to its last decimal and comes back the same, so the file keeps it in units,
+// as a REAL (SQLite's NUMERIC affinity turns whole ones into INTEGERs): SQL then compares, sums
+// and changes amounts as they are, and files written before keep their meaning. Larger amounts
+// keep the scaled int64 itself. Such an INTEGER is larger than any amount in units can be, so
+// each cell tells its form by itself, and since both forms grow with the amount, comparisons
+// and ORDER BY between stored amounts stay right over the whole range.
+constexpr int64_t kUnitsBelow = int64_t{1} << 51;
+constexpr int64_t kLargestUnits = INT64_MAX / 10000;
+
+bool KeptInUnits(int64_t scaled) {
+  return scaled > -kUnitsBelow && scaled < kUnitsBelow;
+}
+
+// The amount a numeric cell stands for; nothing for a REAL past the range of Currency.
+std::optional<int64_t> StoredCurrency(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+    const int64_t n = sqlite3_value_int64(v);
+    return n >= -kLargestUnits && n <= kLargestUnits ? n * 10000 : n;
+  }
+  const double scaled = std::nearbyint(sqlite3_value_double(v) * 10000.0);
+  if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+    return std::nullopt;
+  return static_cast<int64_t>(scaled);
 }
 
 Value Raw(sqlite3_stmt* s, int i) {
@@ -89,7 +117,15 @@ Statement::Statement(Connection& connection, std::string_view sql) : connection_
     throw e;
   }
   // A statement without result columns may be a COMMIT, which is "read-only" too.
-  query_only_ = sqlite3_stmt_readonly(stmt_) != 0 && sqlite3_column_count(stmt_) > 0;
+  const bool read_only = sqlite3_stmt_readonly(stmt_) != 0;
+  query_only_ = read_only && sqlite3_column_count(stmt_) > 0;
+  writes_ = !read_only;
+  if (stmt_ != nullptr) {
+    next_ = connection.statements_;
+    if (next_ != nullptr)
+      next_->previous_ = this;
+    connection.statements_ = this;
+  }
 }
 
 bool Statement::MayObserve(const std::string& schema, const std::string& table) const {
@@ -104,7 +140,22 @@ bool Statement::MayObserve(const std::string& schema, const std::string& table) 
 }
 
 Statement::~Statement() {
+  Finalize();
+}
+
+void Statement::Finalize() {
+  if (stmt_ == nullptr)
+    return;
+  if (previous_ != nullptr)
+    previous_->next_ = next_;
+  else
+    connection_.statements_ = next_;
+  if (next_ != nullptr)
+    next_->previous_ = previous_;
+  previous_ = nullptr;
+  next_ = nullptr;
   sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
 }
 
 void Statement::Bind(int index, const Value& v, bool copy) {
@@ -126,7 +177,10 @@ void Statement::Bind(int index, const Value& v, bool copy) {
       sqlite3_bind_int(stmt_, index, v.AsLong());
       break;
     case Value::Kind::kCurrency:
-      sqlite3_bind_double(stmt_, index, static_cast<double>(v.AsCurrency().scaled) / 10000.0);
+      if (const int64_t scaled = v.AsCurrency().scaled; KeptInUnits(scaled))
+        sqlite3_bind_double(stmt_, index, static_cast<double>(scaled) / 10000.0);
+      else
+        sqlite3_bind_int64(stmt_, index, scaled);
       break;
     case Value::Kind::kSingle:
       sqlite3_bind_double(stmt_, index, v.AsSingle());
@@ -160,13 +214,17 @@ void Statement::BindColumn(int index, const Statement& from, int column) {
 }
 
 int Statement::StepCode() {
-  connection_.FlushPendingFor(*this);
-  return sqlite3_step(stmt_);
+  if (stmt_ == nullptr)
+    connection_.Handle();  // finalized when the connection closed
+  connection_.BeforeStep(*this);
+  const int rc = sqlite3_step(stmt_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    connection_.StepFailed(rc);
+  return rc;
 }
 
 bool Statement::Step() {
-  connection_.FlushPendingFor(*this);
-  const int rc = sqlite3_step(stmt_);
+  const int rc = StepCode();
   if (rc == SQLITE_ROW)
     return true;
   if (rc == SQLITE_DONE)
@@ -251,7 +309,8 @@ Value Statement::Column(int column, int type) const {
       break;
     case dbCurrency:
       if (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER) {
-        return Value(Currency{static_cast<int64_t>(std::nearbyint(sqlite3_value_double(v) * 10000.0))});
+        if (const auto scaled = StoredCurrency(v))
+          return Value(Currency{*scaled});
       }
       break;
     case dbSingle:
@@ -295,6 +354,22 @@ Value Statement::Column(int column, int type) const {
 }
 
 Error MapError(Connection& connection, int code, std::string_view sql, std::string_view table) {
+  switch (code & 0xff) {
+    case SQLITE_FULL:
+      return DiskFull(connection.Path());
+    case SQLITE_IOERR:
+      return code == SQLITE_IOERR_NOMEM ? OutOfMemory(connection.Path()) : DiskIo(connection.Path());
+    case SQLITE_CANTOPEN:
+      // At a step, the file that does not open is a journal or a temporary file beside the
+      // database: the device refuses a new file (no room on it, or it fails).
+      return DiskIo(connection.Path());
+    case SQLITE_NOMEM:
+      return OutOfMemory(connection.Path());
+    case SQLITE_INTERRUPT:
+      return Interrupted(connection.Path());
+    default:
+      break;
+  }
   sqlite3* db = connection.IsOpen() ? connection.Handle() : nullptr;
   const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
   std::string t, fields;

@@ -33,7 +33,10 @@ class Statement {
   void BindColumn(int index, const Statement& from, int column);
 
   // True for a row, false at the end; throws the mapped error. Both steps first write the rows
-  // that wait on the connection, when the statement could see them.
+  // that wait on the connection, when the statement could see them, and tell the connection of
+  // a failure, which may have cost its transaction (Connection::StepFailed). A statement that
+  // writes is refused while the connection's transaction is lost, and every statement once the
+  // connection has closed (DatabaseClosed).
   bool Step();
   // The SQLite result code of one step, for callers that explain constraint failures themselves.
   int StepCode();
@@ -57,13 +60,23 @@ class Statement {
   // Whether running the statement could see rows of `table` of `schema` (the waiting rows of an
   // append batch): anything that writes, or a query that reads that table.
   bool MayObserve(const std::string& schema, const std::string& table) const;
+  // Whether running the statement could change the file.
+  bool Writes() const { return writes_; }
   sqlite3_stmt* Handle() const { return stmt_; }
 
  private:
+  friend class Connection;
+  // Ends the SQLite statement; the connection does so for those still alive when it closes.
+  void Finalize();
+
   Connection& connection_;
   sqlite3_stmt* stmt_ = nullptr;
   std::string sql_;
   bool query_only_ = false;
+  bool writes_ = false;
+  // The connection's live statements, linked through them.
+  Statement* previous_ = nullptr;
+  Statement* next_ = nullptr;
   std::vector<std::pair<std::string, std::string>> reads_;  // schema, table
 };
 

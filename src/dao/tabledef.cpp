@@ -24,7 +24,7 @@ void TableDef::Load() {
   if (!connection_ || loaded_generation_ == connection_->SchemaGeneration())
     return;
   // A linked table has the fields and indexes of its source, read where the link leads.
-  LinkTarget target{"main", name_};
+  TableLocation target{"main", name_};
   if (IsLink())
     target = ResolveLink(*connection_, LinkInfo{name_, connect_, source_table_, attributes_});
   const std::vector<ColumnInfo> columns = ListColumns(*connection_, target.table, target.schema);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "dao/dao_handles.h"
 #include "dbupgrade/progress.h"
 #include "dbupgrade/table_order.h"
 #include "dbupgrade/table_transfer.h"
@@ -30,30 +29,39 @@ void Skip(Fn&& fn) {
   util::ResumeNext([](const Error&) {}, std::forward<Fn>(fn));
 }
 
+// The table of that name (letter case aside, as Jet compares names), or null when there is
+// none. A catalogue that cannot be read throws: it is no catalogue without the table.
 dao::TableDef* FindTable(dao::Database& db, const std::string& name) {
   dao::TableDefs& tables = db.TableDefs();
-  return dao::ExistsInCollection(&tables, name) ? &tables.Item(name) : nullptr;
+  for (int i = 0, count = tables.Count(); i < count; ++i) {
+    if (text::EqualsNoCase(tables.Item(i).Name(), name))
+      return &tables.Item(i);
+  }
+  return nullptr;
 }
 
-// The shared tables, in the old database's catalogue order: its ordinary tables that the new
-// database has too.
+// The shared tables, in the old database's catalogue order: its ordinary tables that are
+// ordinary tables of the new database too. A link of the new database is never filled, wherever
+// it leads. Either catalogue that cannot be read whole throws, so that a damaged database never
+// passes for one without tables.
 std::vector<SharedTable> FindSharedTables(dao::Database& old_db, dao::Database& new_db) {
+  new_db.TableDefs().Count();  // read even when the old database has no tables to look up there
   std::vector<SharedTable> shared;
-  int count = 0;
-  Skip([&] { count = old_db.TableDefs().Count(); });
-  for (int i = 0; i < count; ++i) {
-    Skip([&] {
-      const dao::TableDef& t = old_db.TableDefs().Item(i);
-      if (t.Attributes() == 0 && dao::ExistsInCollection(&new_db.TableDefs(), t.Name()))
-        shared.push_back({t.Name(), "", false});
-    });
+  dao::TableDefs& old_tables = old_db.TableDefs();
+  for (int i = 0, count = old_tables.Count(); i < count; ++i) {
+    const dao::TableDef& t = old_tables.Item(i);
+    if (t.Attributes() != 0)
+      continue;
+    const dao::TableDef* target = FindTable(new_db, t.Name());
+    if (target != nullptr && target->Attributes() == 0)
+      shared.push_back({t.Name(), "", false});
   }
   return shared;
 }
 
 void Attach(dao::Database& new_db, const std::string& old_path, SharedTable& table) {
   std::string name = "_" + table.old_name;
-  while (dao::ExistsInCollection(&new_db.TableDefs(), name))
+  while (FindTable(new_db, name) != nullptr)
     name = "_" + name;
   auto link = new_db.CreateTableDef(name);
   link->SetConnect(";DATABASE=" + old_path);
@@ -61,6 +69,17 @@ void Attach(dao::Database& new_db, const std::string& old_path, SharedTable& tab
   new_db.TableDefs().Append(std::move(link));
   table.attached_name = name;
   new_db.TableDefs().Refresh();
+}
+
+// The fields of the old tables that the new structure lacks, as CheckTableFields lists them.
+std::string FindConflicts(dao::Database& new_db, const std::vector<SharedTable>& shared) {
+  std::string conflicts;
+  for (const SharedTable& table : shared) {
+    std::string text;
+    if (!CheckTableFields(FindTable(new_db, table.attached_name), FindTable(new_db, table.old_name), text))
+      conflicts += text;
+  }
+  return conflicts;
 }
 
 void ShowConflicts(ui::Shell& shell, const std::string& conflicts) {
@@ -107,23 +126,36 @@ bool Transfer(dao::DBEngine& engine, dao::Database& new_db, std::vector<SharedTa
   long total = 0;
   const std::vector<SharedTable*> order = FillOrder(new_db, shared, total);
   error_text.clear();
-  // Every shared table is emptied first, referring tables before the tables they refer to: a
-  // template row of one table would otherwise keep the rows it refers to from being replaced.
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    if (*it != nullptr)
-      Skip([&] { new_db.Execute("DELETE * FROM " + QuoteName((*it)->old_name)); });
+  // Every shared table is emptied first, all at once: a template row of one table would
+  // otherwise keep the rows it refers to from being replaced, and template rows may refer to
+  // each other. When a table that is not carried refers to them, they are emptied one by one,
+  // referring tables before the tables they refer to, each as far as its rows are free.
+  std::vector<std::string> names;
+  for (const SharedTable* table : order) {
+    if (table != nullptr)
+      names.push_back(table->old_name);
+  }
+  if (!util::ResumeNext([](const Error&) {}, [&] { new_db.EmptyTables(names); })) {
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+      Skip([&] { new_db.Execute("DELETE * FROM " + QuoteName(*it)); });
   }
   long done = 0;
   bool complete = true;
+  PostponedRows postponed;
   for (SharedTable* table : order) {
     if (table == nullptr)
       continue;
-    if (!CopyTableData(engine, &new_db, table->attached_name, table->old_name, error_text, progress))
+    if (!CopyTableData(engine, &new_db, table->attached_name, table->old_name, error_text, progress,
+                       &postponed))
       complete = false;
     ++done;
     progress.Draw(ui::CalcPercent(static_cast<double>(done), static_cast<double>(total)), kCaption);
     progress.Yield();
   }
+  // Rows that came before the rows they refer to get in once those are there.
+  if (!util::ResumeNext([&](const Error& e) { error_text += "..." + e.Description() + "\r\n"; },
+                        [&] { postponed.Retry(new_db, error_text); }))
+    complete = false;
   if (!error_text.empty())
     error_text = "Chyby zistené pri oprave: \r\n" + error_text;
   return complete;
@@ -137,18 +169,14 @@ bool CheckTableFields(dao::TableDef* old_table, dao::TableDef* new_table, std::s
     return false;
   }
   bool complete = true;
-  std::string new_name;
-  Skip([&] { new_name = new_table->Name(); });
-  int count = 0;
-  Skip([&] { count = old_table->Fields().Count(); });
-  for (int i = 0; i < count; ++i) {
-    Skip([&] {
-      const std::string& field = old_table->Fields().Item(i).Name();
-      if (new_table->Fields().Find(field) == nullptr) {
-        text += "Chýbajúce pole " + field + " v tabuľke " + new_name + "\r\n";
-        complete = false;
-      }
-    });
+  const std::string& new_name = new_table->Name();
+  dao::Fields& old_fields = old_table->Fields();
+  for (int i = 0, count = old_fields.Count(); i < count; ++i) {
+    const std::string& field = old_fields.Item(i).Name();
+    if (new_table->Fields().Find(field) == nullptr) {
+      text += "Chýbajúce pole " + field + " v tabuľke " + new_name + "\r\n";
+      complete = false;
+    }
   }
   return complete;
 }
@@ -167,9 +195,10 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
   std::unique_ptr<dao::Database> new_db;
   std::unique_ptr<dao::Database> old_db;
   util::ResumeNext(report, [&] {
-    new_db = engine.OpenDatabase(new_path);
+    auto db = engine.OpenDatabase(new_path);
     // The new database is a work copy until the migration puts it in place with a flush.
-    new_db->SkipDiskFlushes();
+    db->SkipDiskFlushes();
+    new_db = std::move(db);
   });
 
   util::ResumeNext(report, [&] { old_db = engine.OpenDatabase(old_path); });
@@ -180,25 +209,26 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
 
   std::vector<SharedTable> shared;
   if (new_db && old_db) {
-    shared = FindSharedTables(*old_db, *new_db);
+    // The user's file stays as it is whatever a statement of the migration names: every link to
+    // it reads it only, those of the template too.
+    bool ready = util::ResumeNext(report, [&] {
+      new_db->ReachReadOnly(old_path);
+      shared = FindSharedTables(*old_db, *new_db);
+    });
     // From here the old rows are read through the attached tables only: a second connection to
     // the old file would stand in the way of the transaction that reads them.
     Skip([&] { old_db->Close(); });
-    for (SharedTable& table : shared)
-      Skip([&] { Attach(*new_db, old_path, table); });
-
+    // A table that could not be attached or checked would lose its rows without a word.
+    ready = ready && util::ResumeNext(report, [&] {
+              for (SharedTable& table : shared)
+                Attach(*new_db, old_path, table);
+            });
     std::string conflicts;
-    for (const SharedTable& table : shared) {
-      Skip([&] {
-        std::string text;
-        dao::TableDef* attached =
-            table.attached_name.empty() ? nullptr : FindTable(*new_db, table.attached_name);
-        if (!CheckTableFields(attached, FindTable(*new_db, table.old_name), text))
-          conflicts += text;
-      });
-    }
+    ready = ready && util::ResumeNext(report, [&] { conflicts = FindConflicts(*new_db, shared); });
     error_text += conflicts;
-    if (!error_text.empty()) {
+    if (!ready) {
+      // Told by `report`; nothing is carried.
+    } else if (!error_text.empty()) {
       Skip([&] { ShowConflicts(shell, error_text); });
       result = false;
     } else if (!Transfer(engine, *new_db, shared, error_text, progress)) {

@@ -1,9 +1,11 @@
 #include <string>
 #include <vector>
 
+#include "dbupgrade/backup.h"
 #include "dbupgrade/clsUpg.h"
 #include "dbupgrade/structure_check.h"
 #include "dbupgrade/work_files.h"
+#include "platform/text.h"
 #include "util/log.h"
 #include "util/resume_next.h"
 #include "util/strings.h"
@@ -56,6 +58,29 @@ void ReportLostRows(platform::Env& env, ui::Shell& shell, const std::string& fil
   shell.MessageBox(shown, ui::kProgramTitle, ui::Buttons::kOkOnly, ui::Icon::kExclamation);
 }
 
+// The tables of the user's database that the new structure has no place for are gone from it;
+// their rows live on only in the backup. Each goes to the upgrade log.
+void LogTablesLeftBehind(platform::Env& env, dao::DBEngine& engine, const std::string& file,
+                         const std::string& backup) {
+  auto old_db = engine.OpenDatabase(backup);
+  auto new_db = engine.OpenDatabase(file);
+  dao::TableDefs& old_tables = old_db->TableDefs();
+  dao::TableDefs& new_tables = new_db->TableDefs();
+  for (int i = 0, count = old_tables.Count(); i < count; ++i) {
+    const dao::TableDef& table = old_tables.Item(i);
+    if (table.Attributes() != 0)
+      continue;
+    bool kept = false;
+    for (int j = 0, new_count = new_tables.Count(); j < new_count && !kept; ++j)
+      kept =
+          new_tables.Item(j).Attributes() == 0 && text::EqualsNoCase(new_tables.Item(j).Name(), table.Name());
+    if (!kept) {
+      util::WriteLog(env, "clsUpg.UpgradeStructure: " + file + ": tabuľka " + table.Name() +
+                              " v novej štruktúre nie je; jej údaje zostali v zálohe " + backup);
+    }
+  }
+}
+
 }  // namespace
 
 bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::string& reason) {
@@ -64,6 +89,7 @@ bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::stri
 
   bool placed = false;
   std::string errors;
+  std::string backup;
   util::ResumeNext(
       [&](const Error& e) {
         const std::string text = "Chyba pri napĺňaní nových štruktúr: " + e.Description();
@@ -77,7 +103,7 @@ bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::stri
         const std::string folder = util::DirOfFile(env_, TrgFile, true, file_name);
         if (folder.empty())
           throw Error(kErrFileNotFound, "Súbor " + TrgFile + " sa nenašiel.");
-        const std::string backup = folder + "Zaloha_" + name;
+        backup = folder + "Zaloha_" + name;
         const std::string work_copy = work + "\\db" + std::to_string(DbIndex) + ".mdb";
 
         DeleteWorkCopies(env_, work);
@@ -89,18 +115,17 @@ bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::stri
         }
         // The backup is complete before the user's file is touched, and the new file takes the
         // user's name in one step: at every instant the name holds the old or the new database.
-        util::ResumeNext([](const Error&) {}, [&] { DeleteJournal(env_, backup); });
-        env_.CopyFile(TrgFile, backup, false);
-        // Rows that do not carry over live on only in the backup: it is on the disk first.
-        env_.FlushFile(backup);
+        TakeBackup(env_, engine_, TrgFile, backup, state_.gsSourceDir + name);
         PlaceFile(env_, TrgFile, work_copy);
 
         placed = true;
         ShowProgress(100, "");
         DeleteWorkCopies(env_, work);
       });
-  if (placed)
+  if (placed) {
     util::ResumeNext([](const Error&) {}, [&] { ReportLostRows(env_, shell_, TrgFile, errors); });
+    util::ResumeNext([](const Error&) {}, [&] { LogTablesLeftBehind(env_, engine_, TrgFile, backup); });
+  }
   return placed;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dao/constants.h"
+#include "dao/errors.h"
 #include "ui/progress_bar.h"
 #include "util/resume_next.h"
 
@@ -27,15 +28,16 @@ std::string QuoteName(const std::string& name) {
 }
 
 bool CopyTableData(dao::DBEngine& engine, dao::Database* db, const std::string& source,
-                   const std::string& target, std::string& error_text, Progress& progress) {
+                   const std::string& target, std::string& error_text, Progress& progress,
+                   PostponedRows* postponed) {
   if (db == nullptr)
     return true;
-  return CopyRows(engine, *db, source, *db, target, error_text, progress);
+  return CopyRows(engine, *db, source, *db, target, error_text, progress, postponed);
 }
 
 bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string& source,
               dao::Database& target_db, const std::string& target, std::string& error_text,
-              Progress& progress) {
+              Progress& progress, PostponedRows* postponed) {
   if (IsBlank(source) || IsBlank(target))
     return true;
   const auto table_error = [&](const Error& e) { error_text += "..." + e.Description() + "\r\n"; };
@@ -76,9 +78,13 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
     while (!from->Eof()) {
       ++row;
       const auto row_error = [&](const Error& e) {
-        error_text +=
-            "Tabuľka " + target + ", záznam " + std::to_string(row) + ": " + e.Description() + "\r\n";
+        // A full disk or a failing device is no fault of the row, and it took the rows written
+        // before it along: the copy of the table ends.
+        if (dao::LosesTransaction(e))
+          throw e;
+        error_text += RowLine(target, row, e);
       };
+      dao::Database::NewRow waiting{target, {}};
       util::ResumeNext(row_error, [&] { to->AddNew(); });
       for (int i = 0; i < field_count; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
@@ -86,9 +92,21 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
           row_error(Error(kErrInternal, missing[k]));
           continue;
         }
-        util::ResumeNext(row_error, [&] { partner[k]->SetValue(source_fields.Item(i).Value()); });
+        util::ResumeNext(row_error, [&] {
+          dao::Value value = source_fields.Item(i).Value();
+          partner[k]->SetValue(value);
+          if (postponed != nullptr)
+            waiting.values.emplace_back(partner[k]->Name(), std::move(value));
+        });
       }
-      if (!util::ResumeNext(row_error, [&] { to->Update(); }))
+      const auto refused = [&](const Error& e) {
+        if (postponed != nullptr && e.Number() == dao::kJetRelatedRecordRequired) {
+          postponed->Add(std::move(waiting), row);
+        } else {
+          row_error(e);
+        }
+      };
+      if (!util::ResumeNext(refused, [&] { to->Update(); }))
         util::ResumeNext([](const Error&) {}, [&] { to->CancelUpdate(); });
       progress.Draw(ui::CalcPercent(static_cast<double>(row), static_cast<double>(count)), target);
       if (row % kRowsPerClockLook == 0 && std::chrono::steady_clock::now() - last_flush >= kFlushInterval) {

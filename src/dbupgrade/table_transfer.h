@@ -7,6 +7,7 @@
 
 #include "dao/database.h"
 #include "dao/engine.h"
+#include "dbupgrade/postponed_rows.h"
 #include "dbupgrade/progress.h"
 
 namespace halv::dbupgrade {
@@ -18,14 +19,16 @@ namespace halv::dbupgrade {
 // set keeps its default, a row that cannot be saved is left out, and the copy goes on), "..." +
 // description for anything else, which ends the copy of this table. The bar shows the rows done
 // with the target's name as caption. True unless the copy of the table ended early (the target
-// then lacks rows that no line of `error_text` names one by one).
+// then lacks rows that no line of `error_text` names one by one). With `postponed`, a row
+// refused for want of its related row waits there instead of being reported.
 bool CopyTableData(dao::DBEngine& engine, dao::Database* db, const std::string& source,
-                   const std::string& target, std::string& error_text, Progress& progress);
+                   const std::string& target, std::string& error_text, Progress& progress,
+                   PostponedRows* postponed = nullptr);
 
 // The same copy between two open databases.
 bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string& source,
               dao::Database& target_db, const std::string& target, std::string& error_text,
-              Progress& progress);
+              Progress& progress, PostponedRows* postponed = nullptr);
 
 // A table name as it stands in a Jet statement: bracketed, so that any name the catalogue holds
 // (blanks, reserved words, national letters) reads as one name.

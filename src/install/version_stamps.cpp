@@ -9,6 +9,7 @@
 #include "dao/dao_handles.h"
 #include "ui/progress_bar.h"
 #include "util/like.h"
+#include "util/log.h"
 #include "util/resume_next.h"
 #include "util/rounding.h"
 #include "util/version.h"
@@ -16,7 +17,7 @@
 namespace halv::install {
 namespace {
 
-// Stamping goes on with the next statement after a failing one, and tells nobody.
+// Stamping goes on with the next statement after a failing one, and shows nothing.
 template <typename Fn>
 void Statement(Fn&& fn) {
   util::ResumeNext([](const Error&) {}, std::forward<Fn>(fn));
@@ -57,8 +58,8 @@ void WriteDbVersion(dao::Database* database, const std::string& version) {
   if (database == nullptr)
     return;
   dao::Properties& properties = database->Properties();
-  if (dao::ExistsInCollection(&properties, kDbVersionProperty)) {
-    dao::Property& property = properties.Item(kDbVersionProperty);
+  if (dao::ExistsInCollection(&properties, util::kDbVersionProperty)) {
+    dao::Property& property = properties.Item(util::kDbVersionProperty);
     const std::string stored = NormalizeVersion(dao::ToText(property.Value()));
     const std::string wanted = NormalizeVersion(version);
     // Byte order of UTF-8 is the order of the characters: a binary comparison.
@@ -66,11 +67,11 @@ void WriteDbVersion(dao::Database* database, const std::string& version) {
       property.SetValue(dao::Value(version));
     return;
   }
-  properties.Append(database->CreateProperty(kDbVersionProperty, dao::dbText, dao::Value(version)));
+  properties.Append(database->CreateProperty(util::kDbVersionProperty, dao::dbText, dao::Value(version)));
   properties.Refresh();
 }
 
-void StampVersions(UpgradeState& state, ui::Shell& shell, ui::BackgroundWindow& window,
+void StampVersions(UpgradeState& state, platform::Env& env, ui::Shell& shell, ui::BackgroundWindow& window,
                    dao::DBEngine& engine) {
   const auto draw = [&](int percent) {
     Statement([&] {
@@ -87,12 +88,16 @@ void StampVersions(UpgradeState& state, ui::Shell& shell, ui::BackgroundWindow& 
   for (int i = 1; i <= count; ++i) {
     const DbListEntry& entry = state.gDbList[static_cast<std::size_t>(i - 1)];
     const std::string version(util::kDbVersionText);
+    // A database left without its stamp is named in the upgrade log, so that a run that went
+    // on past it leaves a trace of it.
+    const auto logged = [&](const Error& e) {
+      util::WriteLog(env, "modDbVersion.StampVersions: " + entry.sFileName + ": " + e.Description());
+    };
     std::unique_ptr<dao::Database> database;
-    Statement([&] { database = engine.OpenDatabase(entry.sFileName); });
-    Statement([&] { WriteDbVersion(database.get(), version); });
-    Statement([&] {
-      if (database)
-        database->Close();
+    util::ResumeNext(logged, [&] {
+      database = engine.OpenDatabase(entry.sFileName);
+      WriteDbVersion(database.get(), version);
+      database->Close();
     });
     draw(ui::CalcPercent(i, count));
     shell.DoEvents();

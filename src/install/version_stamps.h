@@ -15,13 +15,11 @@
 
 namespace halv::install {
 
-// The name of the version property.
-inline constexpr const char* kDbVersionProperty = "HalvDbVer";
-
 // Stamps every database of gDbList, whatever its upgrade flag, with the program's version,
 // showing "Zapisujem verzie ..." and the share of databases done on the progress window. Never
-// stops and shows nothing: a database that cannot be opened or written is skipped.
-void StampVersions(UpgradeState& state, ui::Shell& shell, ui::BackgroundWindow& window,
+// stops and shows nothing: a database that cannot be opened or written is skipped, with a line
+// of the upgrade log that names it.
+void StampVersions(UpgradeState& state, platform::Env& env, ui::Shell& shell, ui::BackgroundWindow& window,
                    dao::DBEngine& engine);
 
 // Writes `version` as given into "HalvDbVer" of `database` when the property is missing, empty or

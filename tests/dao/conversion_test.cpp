@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "dao/constants.h"
 #include "dao/convert.h"
 #include "dao/errors.h"
@@ -53,6 +55,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NegativeByte", Value(int32_t{-1}), dbByte, 0, Value(), kJetConversion},
         Case{"IntegerOutOfRange", Value(int32_t{40000}), dbInteger, 0, Value(), kJetConversion},
         Case{"TextToCurrencyKeepsFourDecimals", Value("12.34567"), dbCurrency, 0, Value(Currency{123457})},
+        Case{"TextToCurrencyRoundsHalfToEven", Value("0.00005"), dbCurrency, 0, Value(Currency{0})},
+        Case{"TextToCurrencyRoundsHalfUpToEven", Value("0.00015"), dbCurrency, 0, Value(Currency{2})},
+        Case{"TextWithExponentToCurrency", Value("-1.2345678e2"), dbCurrency, 0, Value(Currency{-1234568})},
+        Case{"TextNotNumberToCurrency", Value("1.2.3"), dbCurrency, 0, Value(), kJetConversion},
+        Case{"TextToCurrencyAtTheTop", Value("922337203685477.5807"), dbCurrency, 0,
+             Value(Currency{INT64_MAX})},
+        Case{"TextToCurrencyAtTheBottom", Value(" -922337203685477,5808"), dbCurrency, 0,
+             Value(Currency{INT64_MIN})},
+        Case{"TextPastTheTopOfCurrency", Value("922337203685477.5808"), dbCurrency, 0, Value(),
+             kJetConversion},
+        Case{"DoublePastTheTopOfCurrency", Value(922337203685477.6), dbCurrency, 0, Value(), kJetConversion},
         Case{"LongToText", Value(int32_t{-7}), dbText, 10, Value("-7")},
         Case{"TextFits", Value("čajník"), dbText, 6, Value("čajník")},
         Case{"TextTooLongCountsCharacters", Value("čajníky"), dbText, 6, Value(), kJetTextTooLong},

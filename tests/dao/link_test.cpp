@@ -147,5 +147,79 @@ TEST_F(Links, ABrokenLinkFailsWhenUsedNamingWhatIsMissing) {
   EXPECT_EQ(db->TableDefs().Count(), 4);
 }
 
+TEST_F(Links, ANameOfTheMainFileNeverReachesATableOfALinkedFile) {
+  CreateTarget();
+  {
+    auto target = engine_.OpenDatabase("C:\\Data\\ciel.mdb");
+    for (const char* s : {"CREATE TABLE TBL_ČÍSELNÍK (id LONG)", "INSERT INTO TBL_ČÍSELNÍK VALUES (1)",
+                          "CREATE TABLE tbl_Len_Tam (id LONG)", "INSERT INTO tbl_Len_Tam VALUES (1)"})
+      target->Execute(s);
+  }
+  const std::string before = root_.Get("drive_c/Data/ciel.mdb");
+  auto db =
+      Create("sablona.mdb", {"CREATE TABLE tbl_Číselník (id LONG)", "INSERT INTO tbl_Číselník VALUES (7)"});
+  Link(*db, "_TBL_ČÍSELNÍK", ";DATABASE=C:\\Data\\ciel.mdb", "TBL_ČÍSELNÍK");
+  EXPECT_EQ(Column(*db, "SELECT id FROM [_TBL_ČÍSELNÍK]"), std::vector<std::string>{"1"});
+  // The file of the link is attached now, and its table spells the name as the statement does.
+  db->Execute("DELETE * FROM [TBL_ČÍSELNÍK]");
+  EXPECT_EQ(db->RecordsAffected(), 1);
+  EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_Číselník"), std::vector<std::string>{"0"});
+  for (const char* s :
+       {"DELETE * FROM tbl_Len_Tam", "INSERT INTO tbl_Len_Tam VALUES (2)", "UPDATE tbl_Len_Tam SET id = 2",
+        "INSERT INTO tbl_Číselník SELECT * FROM tbl_Len_Tam"})
+    EXPECT_EQ(ErrorOf([&] { db->Execute(s); }), kJetTableNotFound) << s;
+  EXPECT_EQ(ErrorOf([&] { db->OpenRecordset("SELECT * FROM tbl_Len_Tam", dbOpenSnapshot); }),
+            kJetTableNotFound);
+  db->Close();
+  EXPECT_EQ(root_.Get("drive_c/Data/ciel.mdb"), before);
+}
+
+TEST_F(Links, AFileReachedReadOnlyRefusesEveryWriteThroughItsLinks) {
+  CreateTarget();
+  auto db = Create("sablona.mdb", {"CREATE TABLE upg (id LONG, txt TEXT(30), bol_readonly BIT)",
+                                   "INSERT INTO upg VALUES (3, 'Traja králi', True)"});
+  Link(*db, "tbl_kalendar", ";DATABASE=C:\\Data\\ciel.mdb", "tbl_Kalendar");
+  // The same file by another path.
+  Link(*db, "tbl_iny", ";DATABASE=C:\\DATA\\..\\Data\\CIEL.MDB", "TBL_KALENDAR");
+  // Attached for writing before it is reached read-only.
+  EXPECT_EQ(Column(*db, "SELECT Count(*) FROM tbl_kalendar"), std::vector<std::string>{"3"});
+  db->ReachReadOnly("C:\\Data\\ciel.mdb");
+  const std::string before = root_.Get("drive_c/Data/ciel.mdb");
+  struct Case {
+    const char* sql;
+    const char* path;  // named in the description
+  };
+  const std::vector<Case> writes = {
+      {"DELETE * FROM tbl_kalendar", "C:\\Data\\ciel.mdb"},
+      {"DELETE FROM tbl_iny WHERE id = 1", "C:\\DATA\\..\\Data\\CIEL.MDB"},
+      {"INSERT INTO tbl_kalendar SELECT * FROM upg", "C:\\Data\\ciel.mdb"},
+      {"INSERT INTO tbl_iny (id, txt) VALUES (4, 'x')", "C:\\DATA\\..\\Data\\CIEL.MDB"},
+      {"UPDATE tbl_kalendar SET txt = 'x'", "C:\\Data\\ciel.mdb"},
+  };
+  for (const Case& w : writes) {
+    EXPECT_EQ(ErrorOf([&] { db->Execute(w.sql); }), kJetReadOnly) << w.sql;
+    EXPECT_EQ(MessageOf([&] { db->Execute(w.sql, dbFailOnError); }),
+              "Databáza '" + std::string(w.path) + "' je len na čítanie; zmenu nemožno uložiť.");
+  }
+  auto rs = db->OpenRecordset("tbl_kalendar", dbOpenDynaset);
+  EXPECT_EQ(ErrorOf([&] {
+              rs->AddNew();
+              rs->Fields().Item("id").SetValue(Value(60));
+              rs->Fields().Item("txt").SetValue(Value("Veľká noc"));
+              rs->Update();
+              engine_.Idle(dbRefreshCache);
+            }),
+            kJetReadOnly);
+  rs->Close();
+  // Reading goes on as before.
+  db->Execute("INSERT INTO upg SELECT * FROM tbl_iny WHERE id = 50");
+  EXPECT_EQ(Column(*db, "SELECT txt FROM upg ORDER BY id"),
+            (std::vector<std::string>{"Traja králi", "Moja udalosť"}));
+  // The database's own file is no linked file.
+  EXPECT_EQ(ErrorOf([&] { db->ReachReadOnly("C:\\sablona.mdb"); }), kJetInvalidOperation);
+  db->Close();
+  EXPECT_EQ(root_.Get("drive_c/Data/ciel.mdb"), before);
+}
+
 }  // namespace
 }  // namespace halv::dao::testing

@@ -212,6 +212,51 @@ TEST_F(Recordsets, EveryRowFailsAtItsOwnUpdateWhileRowsWaitInBatches) {
   }
 }
 
+// A default is held to its field's rules as an assigned value is: a row that leaves the field to
+// a default the file refuses fails at its own Update, and only that row, while the rows around
+// it wait to be written together.
+TEST_F(Recordsets, ARowLeftToARefusedDefaultFailsAtItsOwnUpdate) {
+  struct Case {
+    std::string name;
+    std::string column;  // kod: left out of every row but each third
+    long error;          // of the rows that leave it out
+  };
+  const std::vector<Case> cases = {
+      {"a text longer than the field", "kod TEXT(3) DEFAULT \"abcdef\"", kJetTextTooLong},
+      {"a whole number longer than the text field", "kod TEXT(3) DEFAULT 1234", kJetTextTooLong},
+      {"a real number written longer than the text field", "kod TEXT(5) DEFAULT 1e3", kJetTextTooLong},
+      {"a Null in a required field", "kod LONG NOT NULL DEFAULT Null", kJetRequired},
+      {"a required field without a default", "kod LONG NOT NULL", kJetRequired},
+      {"a text that fits", "kod TEXT(6) DEFAULT \"abcdef\"", 0},
+      {"a real number that fits", "kod TEXT(6) DEFAULT 1e3", 0},
+  };
+  constexpr int kRows = 600;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto db = Create("d.mdb", {"CREATE TABLE t (id LONG, " + c.column + ", CONSTRAINT pk PRIMARY KEY (id))"});
+    auto rs = db->OpenRecordset("t", dbOpenDynaset);
+    long saved = 0;
+    for (int i = 1; i <= kRows; ++i) {
+      rs->AddNew();
+      rs->Fields().Item("id").SetValue(Value(i));
+      const bool assigned = i % 3 == 0;
+      if (assigned)
+        rs->Fields().Item("kod").SetValue(Value(int32_t{7}));
+      const long error = ErrorOf([&] { rs->Update(); });
+      EXPECT_EQ(error, assigned ? 0 : c.error) << "row " << i;
+      if (error == 0) {
+        ++saved;
+      } else {
+        rs->CancelUpdate();
+      }
+    }
+    rs->Close();
+    EXPECT_EQ(Column(*db, "SELECT Count(*) FROM t"), std::vector<std::string>{std::to_string(saved)});
+    db->Close();
+    root_.Env().DeleteFile("C:\\d.mdb");
+  }
+}
+
 TEST_F(Recordsets, TwoDynasetsOfOneTableTakingTurnsSeeEachOthersRows) {
   auto db = Numbers(0);
   auto first = db->OpenRecordset("tbl_Kopia", dbOpenDynaset);

@@ -130,6 +130,30 @@ TEST_F(Sql, ActionStatementsAndParameters) {
   EXPECT_EQ(Column(*db, "SELECT Max(id_text) FROM tbl_Text"), std::vector<std::string>{"Null"});
 }
 
+TEST_F(Sql, ATableNamedInOtherNationalLetterCaseIsTheSameTable) {
+  // SQLite itself folds the case of ASCII letters only.
+  auto db =
+      Create("c.mdb", {"CREATE TABLE tbl_Číselník (id LONG, txt TEXT(10), CONSTRAINT pk PRIMARY KEY (id))",
+                       "CREATE TABLE tbl_Väzba (id LONG, id_c LONG)"});
+  const std::vector<std::string> statements = {
+      "INSERT INTO [TBL_ČÍSELNÍK] VALUES (1, 'a')",
+      "INSERT INTO [TBL_ČÍSELNÍK] (id, txt) VALUES (2, 'b')",
+      "INSERT INTO [TBL_ČÍSELNÍK] (id, txt) VALUES (3, 'c')",
+      "UPDATE [TBL_ČÍSELNÍK] SET txt = [TBL_ČÍSELNÍK].txt & '!' WHERE id = 2",
+      "INSERT INTO [TBL_VÄZBA] (id, id_c) SELECT c.id, c.id FROM [TBL_ČÍSELNÍK] c WHERE c.id > 1",
+      "DELETE * FROM [TBL_ČÍSELNÍK] WHERE [TBL_ČÍSELNÍK].id = 3",
+  };
+  for (const std::string& s : statements)
+    EXPECT_EQ(ErrorOf([&] { db->Execute(s, dbFailOnError); }), 0) << s;
+  EXPECT_EQ(Column(*db, "SELECT txt FROM tbl_Číselník ORDER BY id"), (std::vector<std::string>{"a", "b!"}));
+  EXPECT_EQ(
+      Column(*db, "SELECT v.id FROM [TBL_VÄZBA] v INNER JOIN [TBL_ČÍSELNÍK] ON v.id_c = [TBL_ČÍSELNÍK].id"),
+      std::vector<std::string>{"2"});
+  EXPECT_EQ(Column(*db, "TBL_ČÍSELNÍK", 1), (std::vector<std::string>{"a", "b!"}));
+  // A name that is no table is reported as the statement writes it.
+  EXPECT_NE(MessageOf([&] { db->Execute("DELETE * FROM [tbl_Nič]"); }).find("'tbl_Nič'"), std::string::npos);
+}
+
 TEST_F(Sql, CounterNumbersNewRows) {
   auto db = Create("c.mdb", {"CREATE TABLE t (id AUTOINCREMENT, txt TEXT, CONSTRAINT pk PRIMARY KEY (id))",
                              "INSERT INTO t (txt) VALUES ('a')", "INSERT INTO t (id, txt) VALUES (10, 'b')",

@@ -184,6 +184,115 @@ TEST_F(AppendDefaultsTest, RowsThatDoNotCarryOverAreListedInTheLogAndShown) {
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 25);
 }
 
+// A migration that must leave the user's files as they were: the old database always, a third
+// database that a link of the template leads to, and the new database when nothing is carried.
+struct UntouchedCase {
+  const char* name;
+  std::vector<std::string> old_db = {}, new_db = {}, third_db = {};
+  std::vector<std::string> new_links = {};  // links of the template to the table of that name in the third
+  const char* damaged = nullptr;            // "old" or "new": the file whose table tbl_poskodena is spoilt
+  bool carried = true;
+  std::string query = {};  // in the new database afterwards, when carried
+  std::vector<std::string> rows = {};
+};
+
+const UntouchedCase kUntouchedCases[] = {
+    {.name = "ANameInOtherNationalLetterCaseIsTheTemplatesTable",
+     .old_db = {"CREATE TABLE TBL_ČÍSELNÍK (id LONG, txt TEXT(10))",
+                "INSERT INTO TBL_ČÍSELNÍK VALUES (1, 'jeden')", "INSERT INTO TBL_ČÍSELNÍK VALUES (2, 'dva')"},
+     .new_db = {"CREATE TABLE tbl_Číselník (id LONG, txt TEXT(10))",
+                "INSERT INTO tbl_Číselník VALUES (9, 'vzor')"},
+     .query = "SELECT * FROM tbl_Číselník ORDER BY id",
+     .rows = {"1|jeden", "2|dva"}},
+    {.name = "ATemplateLinkIsNoTarget",
+     .old_db = {"CREATE TABLE tbl_x (id LONG)", "INSERT INTO tbl_x VALUES (1)",
+                "CREATE TABLE tbl_a (id LONG)", "INSERT INTO tbl_a VALUES (2)"},
+     .new_db = {"CREATE TABLE tbl_a (id LONG)"},
+     .third_db = {"CREATE TABLE tbl_x (id LONG)", "INSERT INTO tbl_x VALUES (5)"},
+     .new_links = {"tbl_x"},
+     .query = "SELECT * FROM tbl_a",
+     .rows = {"2"}},
+    {.name = "AnOldCatalogueThatDoesNotReadFails",
+     .old_db = {"CREATE TABLE tbl_pacienti (id LONG)", "INSERT INTO tbl_pacienti VALUES (1)",
+                "CREATE TABLE tbl_poskodena (id LONG)"},
+     .new_db = {"CREATE TABLE tbl_pacienti (id LONG)", "INSERT INTO tbl_pacienti VALUES (9)"},
+     .damaged = "old",
+     .carried = false},
+    {.name = "ANewCatalogueThatDoesNotReadFails",
+     .old_db = {"CREATE TABLE tbl_pacienti (id LONG)", "INSERT INTO tbl_pacienti VALUES (1)"},
+     .new_db = {"CREATE TABLE tbl_pacienti (id LONG)", "CREATE TABLE tbl_poskodena (id LONG)"},
+     .damaged = "new",
+     .carried = false},
+};
+
+void PrintTo(const UntouchedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AppendDefaultsUntouched : public AppendDefaultsTest,
+                                public ::testing::WithParamInterface<UntouchedCase> {
+ protected:
+  // Spoils the text that creates tbl_poskodena in the file's schema, as a damaged file has it.
+  void Damage(const std::string& path) {
+    std::string bytes = Bytes(path);
+    const std::string create = "CREATE TABLE \"tbl_poskodena\"";
+    const auto at = bytes.find(create);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, create.size(), "CREATE TABLX \"tbl_poskodena\"");
+    root_.Env().WriteFile(path, bytes);
+  }
+  const std::string third_ = "C:\\tretia.mdb";
+};
+
+TEST_P(AppendDefaultsUntouched, LeavesTheFilesItMustNotWrite) {
+  const UntouchedCase& c = GetParam();
+  MakeDb(old_, c.old_db);
+  MakeDb(new_, c.new_db);
+  if (!c.third_db.empty())
+    MakeDb(third_, c.third_db);
+  if (!c.new_links.empty()) {
+    auto db = engine_.OpenDatabase(new_);
+    for (const std::string& name : c.new_links) {
+      auto link = db->CreateTableDef(name);
+      link->SetConnect(";DATABASE=" + third_);
+      link->SetSourceTableName(name);
+      db->TableDefs().Append(std::move(link));
+    }
+  }
+  if (c.damaged != nullptr)
+    Damage(std::string(c.damaged) == "old" ? old_ : new_);
+  const std::string old_bytes = Bytes(old_);
+  const std::string new_bytes = Bytes(new_);
+  const std::string third_bytes = c.third_db.empty() ? "" : Bytes(third_);
+
+  std::string errors;
+  EXPECT_EQ(Append(errors), c.carried) << errors;
+  // Compared whole, not printed: a file's bytes say nothing to the reader.
+  EXPECT_TRUE(Bytes(old_) == old_bytes) << "the old database was written";
+  if (!c.third_db.empty()) {
+    EXPECT_TRUE(Bytes(third_) == third_bytes) << "the linked database was written";
+  }
+  if (c.carried) {
+    EXPECT_EQ(errors, "");
+    EXPECT_TRUE(shell_.boxes.empty());
+    EXPECT_EQ(Rows(new_, c.query), c.rows);
+    EXPECT_EQ(Links(), c.new_links);
+  } else {
+    // Told as a database that does not open is told, naming the file; nothing is carried.
+    ASSERT_EQ(shell_.boxes.size(), 1u) << errors;
+    const std::string& box = shell_.boxes[0].text;
+    EXPECT_EQ(box.rfind("AppendDefaults: ", 0), 0u) << box;
+    EXPECT_NE(box.find(std::string(c.damaged) == "old" ? old_ : new_), std::string::npos) << box;
+    EXPECT_EQ(errors, box + "\r\n");
+    EXPECT_TRUE(Bytes(new_) == new_bytes) << "the new database was written";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendDefaultsUntouched, ::testing::ValuesIn(kUntouchedCases),
+                         [](const ::testing::TestParamInfo<UntouchedCase>& param) {
+                           return param.param.name;
+                         });
+
 // Another program that starts writing to the new database at the second pass of the message
 // loop, once the first table is being carried.
 class IntrudingShell : public halv::testing::ScriptedShell {

@@ -13,9 +13,12 @@
 
 #include "dao/engine.h"
 #include "dbupgrade/clsUpg.h"
+#include "install/version_stamps.h"
 #include "platform/env.h"
+#include "platform/error.h"
 #include "support/scripted_shell.h"
 #include "util/upgrade_state.h"
+#include "util/version.h"
 
 namespace {
 
@@ -84,7 +87,20 @@ int main(int argc, char** argv) {
   upgrader.InfoLabel2 = &label2;
 
   bool ok = true;
-  for (const char step : std::string(argv[2])) {
+  const std::string steps = argv[2];
+  for (const char step : steps) {
+    // As the driver does, the versions are stamped after the migration, before the compaction.
+    if (step == '3' && steps.find('1') != std::string::npos) {
+      for (const char* name : {"Halvora.mdb", "HalvDta.mdb"}) {
+        try {
+          auto db = engine.OpenDatabase(state.gsTargetDir + "Data\\" + name);
+          halv::install::WriteDbVersion(db.get(), std::string(halv::util::kDbVersionText));
+          db->Close();
+        } catch (const halv::Error&) {
+          // A stamp that cannot be written is skipped, as in a real run.
+        }
+      }
+    }
     for (int index : {1, 2}) {
       const std::string file = state.gsTargetDir + "Data\\" + (index == 1 ? "Halvora.mdb" : "HalvDta.mdb");
       bool recalculate = false;

@@ -14,8 +14,10 @@
 #include <thread>
 
 #include "dao/convert.h"
+#include "dao/dao_handles.h"
 #include "dao/engine.h"
 #include "support/temp_root.h"
+#include "util/version.h"
 
 extern char** environ;
 
@@ -27,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kDataRows = 200000;
 constexpr long kMainRows = 500;
-constexpr int kTimedKills = 8;
+constexpr int kTimedKills = 50;
 
 const char* kDataDb = "C:\\KORVEN\\Halvora\\Data\\HalvDta.mdb";
 const char* kMainDb = "C:\\KORVEN\\Halvora\\Data\\Halvora.mdb";
@@ -42,6 +44,13 @@ void Fill(dao::Database& db, const std::string& table, long rows) {
     rs->Update();
   }
   rs->Close();
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 // The installation every case starts from, built once.
@@ -70,6 +79,8 @@ class Pristine {
     make("C:\\KORVEN\\Halvora\\Temp\\Upg\\Halvora.mdb", "tbl_main", 3, true);
     engine.CreateDatabase("C:\\KORVEN\\Halvora\\Temp\\Upg\\Upg.mdb", dao::dbLangCzech)->Close();
   }
+  // The bytes of a file of the installation as every case starts with it.
+  std::string Bytes(const std::string& relative) const { return Slurp(root_.DriveC() / relative); }
   void CopyTo(const fs::path& root) const {
     fs::copy(root_.DriveC(), root / "drive_c",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
@@ -85,13 +96,6 @@ struct ChildRun {
   std::string out;
   std::string err;
 };
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs the child on `root`; it dies before change `kill_at` (0: never), or is killed by this
 // process once `kill_after` has passed (zero: never).
@@ -132,8 +136,8 @@ ChildRun RunChild(const fs::path& root, const std::string& steps, long kill_at,
 std::string CheckWhole(platform::Env& env, const std::string& path, const std::string& table, long rows,
                        std::string& structure) {
   try {
-    if (env.FileExists(path + "-journal"))
-      return path + " has a journal beside it";
+    // A journal beside the file is an unfinished write in place (the version stamp): opening the
+    // file rolls it back.
     dao::DBEngine engine(env);
     auto db = engine.OpenDatabase(path);
     auto rs = db->OpenRecordset("SELECT Count(*), Sum(id), Sum(suma) FROM " + table, dao::dbOpenSnapshot);
@@ -147,6 +151,9 @@ std::string CheckWhole(platform::Env& env, const std::string& path, const std::s
     if (got != want)
       return path + ": " + got + " instead of " + want;
     structure = db->TableDefs().Item(table).Fields().Find("pridane") != nullptr ? "new" : "old";
+    if (structure == "old" && dao::ExistsInCollection(&db->Properties(), util::kDbVersionProperty))
+      return path + " is stamped " + dao::ToText(db->Properties().Item(util::kDbVersionProperty).Value()) +
+             " in its old structure";
     return "";
   } catch (const std::exception& e) {
     return path + ": " + e.what();
@@ -161,13 +168,21 @@ class CrashTest : public ::testing::TestWithParam<const char*> {
     pristine_ = nullptr;
   }
 
-  // Both databases whole; "" or what is wrong.
+  // Both databases whole, and beside each one that has the new structure its backup, the file
+  // as it was before the first run, a second run too; "" or what is wrong.
   static std::string CheckAll(halv::testing::TempRoot& root, std::string& structures) {
     std::string data_structure, main_structure;
     std::string wrong = CheckWhole(root.Env(), kDataDb, "tbl_data", kDataRows, data_structure);
     if (wrong.empty())
       wrong = CheckWhole(root.Env(), kMainDb, "tbl_main", kMainRows, main_structure);
     structures = main_structure + " " + data_structure;
+    for (const auto& [structure, name] :
+         {std::pair{main_structure, "Halvora.mdb"}, {data_structure, "HalvDta.mdb"}}) {
+      const std::string backup = "KORVEN/Halvora/Data/Zaloha_" + std::string(name);
+      if (structure == "new" &&
+          Slurp(root.DriveC() / backup) != pristine_->Bytes("KORVEN/Halvora/Data/" + std::string(name)))
+        wrong += backup + " is not the database as it was; ";
+    }
     return wrong;
   }
 
@@ -178,6 +193,8 @@ class CrashTest : public ::testing::TestWithParam<const char*> {
     const ChildRun again = RunChild(root.Root(), GetParam(), 0);
     EXPECT_EQ(again.exit_code, 0) << when << "\n" << again.err;
     EXPECT_EQ(CheckAll(root, structures), "") << when;
+    for (const char* name : {kMainDb, kDataDb})
+      EXPECT_FALSE(root.Env().FileExists(std::string(name) + "-journal")) << name << " " << when;
     EXPECT_EQ(structures, Upgrades() ? "new new" : "old old") << when;
   }
   bool Upgrades() const { return std::string(GetParam()).find('1') != std::string::npos; }

@@ -5,6 +5,7 @@
 
 #include "dbupgrade/failing_env.h"
 #include "dbupgrade/upgrade_fixture.h"
+#include "util/log.h"
 
 namespace halv::dbupgrade::testing {
 namespace {
@@ -47,6 +48,11 @@ TEST_F(MigrationTest, SuccessKeepsTheOldFileAsBackupAndLeavesNoWorkCopy) {
   EXPECT_EQ(Files(kWork), (std::vector<std::string>{"db10.mdb", "dbx.mdb"}));
   EXPECT_EQ(Files(kData), (std::vector<std::string>{"HalvDta.mdb", "Zaloha_HalvDta.mdb"}));
   EXPECT_EQ(bar_.tag, "100");
+  // The table the new structure dropped is named in the upgrade log.
+  const std::string log = root_.Env().ReadFile(std::string(util::kLogPath));
+  EXPECT_NE(log.find("clsUpg.UpgradeStructure: " + trg_ + ": tabu"), std::string::npos) << log;
+  EXPECT_NE(log.find(" tbl_stare "), std::string::npos) << log;
+  EXPECT_EQ(log.find("tbl_nove"), std::string::npos) << log;
 }
 
 TEST_F(MigrationTest, APlacementAcrossVolumesGoesThroughACopyBesideTheDatabase) {
@@ -64,6 +70,46 @@ TEST_F(MigrationTest, APlacementAcrossVolumesGoesThroughACopyBesideTheDatabase) 
   EXPECT_EQ(Files(kData), (std::vector<std::string>{"HalvDta.mdb", "Zaloha_HalvDta.mdb"}));
   EXPECT_EQ(Files(kWork), std::vector<std::string>{});
 }
+
+// A second run finds the backup that the first one made. When the first run migrated the
+// database and did not finish, that backup is the only copy from before the upgrade and stays;
+// any other backup gives way to the database as it is now.
+struct RerunCase {
+  const char* name;
+  std::vector<std::string> database, backup;
+  bool kept;
+};
+
+class MigrationRerunTest : public MigrationTest, public ::testing::WithParamInterface<RerunCase> {};
+
+TEST_P(MigrationRerunTest, KeepsTheBackupFromBeforeAnUnfinishedUpgrade) {
+  const RerunCase& c = GetParam();
+  MakeDataTemplate();
+  MakeDb(trg_, c.database);
+  MakeDb(backup_, c.backup);
+  const std::string database = Bytes(trg_);
+  const std::string backup = Bytes(backup_);
+  std::string reason;
+  EXPECT_TRUE(NewUpgrader()->UpgradeStructure(trg_, 2, reason)) << reason;
+  EXPECT_TRUE(Bytes(backup_) == (c.kept ? backup : database)) << (c.kept ? "replaced" : "kept");
+}
+
+const std::vector<std::string> kOld = {"CREATE TABLE tbl_stare (id LONG)",
+                                       "INSERT INTO tbl_stare VALUES (1)"};
+const std::vector<std::string> kMigrated = {"CREATE TABLE TBL_NOVE (ID LONG)",
+                                            "INSERT INTO tbl_nove VALUES (5)"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Structures, MigrationRerunTest,
+    ::testing::Values(RerunCase{"MigratedByARunThatDidNotFinish", kMigrated, kOld, true},
+                      RerunCase{
+                          "AnEarlierUpgradesBackup", kOld, {"CREATE TABLE tbl_predtym (id LONG)"}, false},
+                      RerunCase{"ABackupOfTheNewStructure", kMigrated, kMigrated, false},
+                      RerunCase{"ADatabaseWithATableMore",
+                                {"CREATE TABLE tbl_nove (id LONG)", "CREATE TABLE tbl_ina (id LONG)"},
+                                kOld,
+                                false}),
+    [](const ::testing::TestParamInfo<RerunCase>& p) { return std::string(p.param.name); });
 
 enum class Backup { kAsBefore, kOldDatabase };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -169,7 +170,12 @@ TEST_F(WholeRunTest, SuccessfulRunUpgradesEverythingAndKeepsEveryRow) {
   EXPECT_TRUE(fs::is_empty(demo.Install() / "Temp/Upg"));
   EXPECT_EQ(Slurp(demo.Install() / "Lib/Communicator.mdb"), demo.Before("Lib/Communicator.mdb"));
   EXPECT_EQ(Slurp(demo.Install() / "Lib/KvCommunicatorLib.ini"), demo.Before("Lib/KvCommunicatorLib.ini"));
-  EXPECT_EQ(demo.Log(), "");
+  // The log names the tables that the new structures no longer have, and nothing else.
+  const std::string log = demo.Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+  for (const char* line :
+       {"Data\\Halvora.mdb: tabu", " tbl_Modemy ", "Data\\HalvDta.mdb: tabu", " tbl_DavkyHistoria "})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
 }
 
 TEST_F(WholeRunTest, TemplateThatDropsAFieldStopsTheRunAndLeavesTheDataAlone) {

@@ -13,6 +13,7 @@
 #include "dao/dao_handles.h"
 #include "support/scripted_shell.h"
 #include "support/temp_root.h"
+#include "util/log.h"
 #include "util/version.h"
 
 namespace halv::install {
@@ -170,7 +171,7 @@ TEST_F(VersionStampsTest, StampsEveryListedDatabaseGoingPastThoseItCannotOpenOrW
   RecordingShell shell;
   shell.window = &window;
 
-  StampVersions(state, shell, window, engine);
+  StampVersions(state, root.Env(), shell, window, engine);
 
   const Stamp stamped{dao::dbText, std::string(util::kDbVersionText)};
   EXPECT_EQ(ReadStamp(main_db), stamped);
@@ -178,6 +179,12 @@ TEST_F(VersionStampsTest, StampsEveryListedDatabaseGoingPastThoseItCannotOpenOrW
   EXPECT_EQ(ReadStamp(read_only_db), (Stamp{dao::dbText, "1.0.0.1"}));
   EXPECT_EQ(ReadStamp(data_db), stamped);
   EXPECT_TRUE(shell.boxes.empty());
+  // Those it went past are in the upgrade log, and only those.
+  const std::string log = root.Env().ReadFile(std::string(util::kLogPath));
+  for (const std::string& db : {missing_db, read_only_db})
+    EXPECT_NE(log.find("modDbVersion.StampVersions: " + db + ": "), std::string::npos) << log;
+  EXPECT_EQ(log.find(main_db), std::string::npos) << log;
+  EXPECT_EQ(log.find(data_db), std::string::npos) << log;
 
   const std::string text = "Zapisujem verzie ...";
   EXPECT_EQ(shell.states,
@@ -199,7 +206,7 @@ TEST_F(VersionStampsTest, EmptyListStillFillsTheBar) {
   RecordingShell shell;
   shell.window = &window;
 
-  StampVersions(state, shell, window, engine);
+  StampVersions(state, root.Env(), shell, window, engine);
 
   const std::string text = "Zapisujem verzie ...";
   EXPECT_EQ(shell.states,
