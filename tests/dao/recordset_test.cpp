@@ -1,6 +1,9 @@
 // Recordsets: moving, counting, finding, appending and the errors of appending.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include "dao/errors.h"
 #include "dao_fixture.h"
@@ -304,6 +307,41 @@ TEST_F(Recordsets, EveryTypeRoundTripsThroughTheFile) {
     EXPECT_EQ(rs->Fields().Item(static_cast<int>(i)).Value(), values[i])
         << rs->Fields().Item(static_cast<int>(i)).Name();
   }
+}
+
+// A recordset whose first row cannot be read fails to open and leaves nothing behind: the
+// database then closes as if it had never been asked for it.
+TEST_F(Recordsets, ARecordsetThatFailsToOpenLeavesNothingForTheDatabaseToClose) {
+  {
+    auto db = Create("p.mdb", {"CREATE TABLE t (id LONG, txt TEXT(200), CONSTRAINT pk PRIMARY KEY (id))"});
+    auto rs = db->OpenRecordset("t", dbOpenDynaset);
+    for (int i = 1; i <= 400; ++i) {
+      rs->AddNew();
+      rs->Fields().Item("id").SetValue(Value(i));
+      rs->Fields().Item("txt").SetValue(Value(std::string(200, 'x')));
+      rs->Update();
+    }
+  }
+  // The table's pages are damaged from its root on: its catalogue reads, its rows do not.
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open((root_.DriveC() / "p.mdb").c_str(), &raw), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(
+      raw, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = 't'",
+      -1, &q, nullptr);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  const auto from = static_cast<std::size_t>(sqlite3_column_int64(q, 0) - 1) *
+                    static_cast<std::size_t>(sqlite3_column_int64(q, 1));
+  sqlite3_finalize(q);
+  sqlite3_close(raw);
+  std::string bytes = root_.Get("drive_c/p.mdb");
+  ASSERT_LT(from, bytes.size());
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), '\xFF');
+  root_.Put("drive_c/p.mdb", bytes);
+  auto db = engine_.OpenDatabase("C:\\p.mdb");
+  EXPECT_NE(ErrorOf([&] { db->OpenRecordset("SELECT * FROM t", dbOpenSnapshot); }), 0);
+  db->Close();
+  EXPECT_NO_THROW(root_.Env().DeleteFile("C:\\p.mdb"));
 }
 
 }  // namespace
