@@ -49,6 +49,8 @@ class frmBackground {
   platform::Env& env_;
   ui::Shell& shell_;
   bool loaded_ = false;
+  // Held from when the installation is known until the window is gone.
+  std::unique_ptr<platform::FileLock> installation_lock_;
 };
 
 }  // namespace halv::app

@@ -26,12 +26,13 @@ void ProductionSteps::DeleteMatchingFiles(const std::string& folder, const std::
                                           bool delete_matching) {
   deploy::DeleteMatchingFiles(env_, folder, pattern, !delete_matching);
 }
-void ProductionSteps::ExtractPayload() {
-  deploy::ExtractPayload(state_, env_, shell_);
+bool ProductionSteps::ExtractPayload() {
+  return deploy::ExtractPayload(state_, env_, shell_);
 }
 bool ProductionSteps::CopyUpgradeFiles(const std::string& mode, const std::string& pattern,
-                                       const std::string& keep_list, bool quiet) {
-  return deploy::CopyUpgradeFiles(mode, pattern, keep_list, quiet, state_, env_, shell_, window_);
+                                       const std::string& keep_list, bool quiet, int& not_copied) {
+  return deploy::CopyUpgradeFiles(mode, pattern, keep_list, quiet, state_, env_, shell_, window_,
+                                  &not_copied);
 }
 void ProductionSteps::SaveCommunicatorFiles() {
   deploy::SaveCommunicatorFiles(state_, env_);

@@ -21,9 +21,9 @@ class ProductionSteps final : public UpgradeSteps {
   void PrepareSourceFolder() override;
   void DeleteMatchingFiles(const std::string& folder, const std::string& pattern,
                            bool delete_matching) override;
-  void ExtractPayload() override;
+  bool ExtractPayload() override;
   bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const std::string& keep_list,
-                        bool quiet) override;
+                        bool quiet, int& not_copied) override;
   void SaveCommunicatorFiles() override;
   void DeleteOldLibs() override;
   void CopyUpgraderToData(const std::string& folder) override;

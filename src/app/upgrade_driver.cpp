@@ -2,6 +2,7 @@
 // that logs a failure and goes on with the next statement.
 
 #include "app/frm_background.h"
+#include "app/installation_lock.h"
 #include "app/parse_command_line.h"
 #include "platform/error.h"
 #include "ui/gradient.h"
@@ -16,6 +17,9 @@
 namespace halv::app {
 namespace {
 
+constexpr const char* kNotSaved = "Súbory komunikátora sa nepodarilo odložiť: ";
+constexpr const char* kLibrariesKept =
+    "\r\n\r\nStaré knižnice zostali na mieste. Upgrade bol neúspešný a treba ho zopakovať.";
 constexpr const char* kStepPrefix[] = {"", "Nahrávanie dát ", "Aktualizácia dát ", "Defragmentácia "};
 
 Upgrader& Require(Upgrader* upgrader) {
@@ -37,6 +41,7 @@ void frmBackground::Run(UpgradeSteps& steps) {
     window.caption = window.lblTop.caption;
   });
   Statement([&] { steps.FindInstallFolder(true); });
+  Statement([&] { installation_lock_ = LockInstallation(env_, shell_, state_.gsTargetDir); });
   Statement([&] { steps.BuildDbList(); });
   Statement([&] {
     window.FullScreen(shell_.GetScreen());
@@ -56,18 +61,36 @@ void frmBackground::Run(UpgradeSteps& steps) {
   Statement([&] { steps.PrepareSourceFolder(); });
   Statement([&] { steps.DeleteMatchingFiles(state_.gsSourceDir, "db#.mdb", true); });
   Statement([&] { steps.DeleteMatchingFiles(state_.gsSourceDir, "db##.mdb", true); });
+  bool extracted = false;
   Statement([&] {
-    steps.ExtractPayload();
+    extracted = steps.ExtractPayload();
     shell_.DoEvents();
   });
+  // Without this run's whole payload nothing may be replaced: the step has said why.
+  if (!extracted) {
+    Unload();
+    return;
+  }
   Statement([&] { state_.gsSourceDir = util::EnsureBackslash(state_.gsSourceDir); });
   bool manifest_done = false;
-  Statement([&] { manifest_done = steps.CopyUpgradeFiles("", "", "", false); });
+  int not_copied = 0;
+  Statement([&] { manifest_done = steps.CopyUpgradeFiles("", "", "", false, not_copied); });
   if (!manifest_done) {
     Unload();
     return;
   }
-  Statement([&] { steps.SaveCommunicatorFiles(); });
+  // The old libraries go only once the user's communicator files are safely aside.
+  std::string not_saved;
+  if (!util::ResumeNext([&](const Error& e) { not_saved = e.Description(); },
+                        [&] { steps.SaveCommunicatorFiles(); })) {
+    util::WriteLog(env_, not_saved);
+    Statement([&] {
+      shell_.MessageBox(kNotSaved + not_saved + kLibrariesKept, ui::kProgramTitle, ui::Buttons::kOkOnly,
+                        ui::Icon::kCritical);
+    });
+    Unload();
+    return;
+  }
   Statement([&] { steps.DeleteOldLibs(); });
   Statement([&] { steps.CopyUpgraderToData(util::EnsureBackslash(state_.gsTargetDir) + "Data\\Upg\\"); });
   Statement([&] {
@@ -76,7 +99,10 @@ void frmBackground::Run(UpgradeSteps& steps) {
       window.rtbInfo.document = ui::ReadRtf(env_.ReadFile(news));
     shell_.DoEvents();
   });
-  Statement([&] { steps.CopyUpgradeFiles("RT", "", "", false); });
+  Statement([&] {
+    int templates_not_copied = 0;
+    steps.CopyUpgradeFiles("RT", "", "", false, templates_not_copied);
+  });
   Statement([&] { steps.CopyHalvDir(); });
   Statement([&] { steps.RestoreCommunicatorFiles(); });
   Statement([&] {
@@ -122,7 +148,8 @@ void frmBackground::Run(UpgradeSteps& steps) {
     shell_.MessageBox("Upgrade produktu Halvora prebehol úspešne.", ui::kProgramTitle, ui::Buttons::kOkOnly,
                       ui::Icon::kInformation);
   });
-  util::EndProgram(util::kExitDone);
+  // Each file that the manifest pass could not copy was shown; an installer learns of it here.
+  util::EndProgram(not_copied == 0 ? util::kExitDone : util::kExitFailed);
 }
 
 bool frmBackground::RunDatabaseSteps(UpgradeSteps& steps, Upgrader* upgrader) {

@@ -36,10 +36,13 @@ class UpgradeSteps {
   virtual void PrepareSourceFolder() = 0;
   virtual void DeleteMatchingFiles(const std::string& folder, const std::string& pattern,
                                    bool delete_matching) = 0;
-  virtual void ExtractPayload() = 0;
-  // True when the pass ran to its end.
+  // True when gsSourceDir holds this run's payload, unpacked whole; otherwise the reason has been
+  // shown and nothing of the installation has changed.
+  virtual bool ExtractPayload() = 0;
+  // True when the pass ran to its end; `not_copied` counts its entries that failed.
   virtual bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern,
-                                const std::string& keep_list, bool quiet) = 0;
+                                const std::string& keep_list, bool quiet, int& not_copied) = 0;
+  // Raises when the communicator files cannot be set aside and checked.
   virtual void SaveCommunicatorFiles() = 0;
   virtual void DeleteOldLibs() = 0;
   virtual void CopyUpgraderToData(const std::string& folder) = 0;

@@ -59,6 +59,15 @@ Error NoFolderMatches(const std::string& path, bool wildcard) {
                   : Error(kErrPathNotFound, "Priečinok " + path + " sa nenašiel.");
 }
 
+bool IsLink(platform::Env& env, const std::string& path) {
+  return (env.GetFileAttributes(path) & platform::kAttrReparsePoint) != 0;
+}
+
+// What a link reaches may lie anywhere, outside the installation too: a copy never takes it in.
+Error LinkNotCopied(const std::string& path) {
+  return Error(kErrPathFileAccess, path + " je symbolický odkaz; kopírovanie odkazy nenasleduje.");
+}
+
 void RequireFolder(platform::Env& env, const std::string& folder) {
   if (!env.FolderExists(util::StripBackslash(folder)))
     throw Error(kErrPathNotFound, "Cieľový priečinok " + folder + " sa nenašiel.");
@@ -109,6 +118,8 @@ void FileSystemObject::DeleteFolder(const std::string& path, bool force) {
 }
 
 void FileSystemObject::CopyOneFile(const std::string& source, const std::string& target, bool overwrite) {
+  if (IsLink(env_, source))
+    throw LinkNotCopied(source);
   if (!overwrite && env_.FileExists(target))
     throw Error(kErrFileExists, "Súbor " + target + " už existuje.");
   env_.CopyFile(source, target, false);
@@ -120,6 +131,11 @@ void FileSystemObject::CopyTree(const std::string& source, const std::string& ta
   const std::string to = env_.HostPath(target).lexically_normal().string() + "/";
   if (to.compare(0, from.size(), from) == 0)
     throw Error(kErrPermissionDenied, "Priečinok " + source + " nemožno kopírovať do " + target + ".");
+  if (IsLink(env_, source))
+    throw LinkNotCopied(source);
+  // Merging into a linked folder would write wherever it leads.
+  if (env_.FolderExists(target) && IsLink(env_, target))
+    throw LinkNotCopied(target);
   if (!env_.FolderExists(target)) {
     if (env_.FileExists(target))
       throw Error(kErrFileExists, "Súbor " + target + " už existuje.");
@@ -138,6 +154,11 @@ void FileSystemObject::DeleteOneFile(const std::string& path, bool force) {
 }
 
 void FileSystemObject::DeleteTree(const std::string& folder, bool force) {
+  // A linked folder goes as the link: what it reaches is not this tree's to delete.
+  if (IsLink(env_, folder)) {
+    env_.RemoveFolder(folder);
+    return;
+  }
   for (const std::string& name : env_.ListFiles(folder, "*"))
     DeleteOneFile(Join(folder, name), force);
   for (const std::string& name : env_.ListFolders(folder, "*"))

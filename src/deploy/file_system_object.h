@@ -5,7 +5,9 @@
 // last component ("C:\x\Lib\*", "C:\x\*.dll"); then every matching normal file, or every matching
 // subfolder, is the subject, in the order the file system lists them. As the scripting object
 // does, each operation stops at the first failure and raises it; what was done before stays done.
-// Hidden entries (a name starting with ".") are not listed and so never matched.
+// Hidden entries (a name starting with ".") are not listed and so never matched. A symbolic link
+// is never followed: a delete removes the link itself, and a copy refuses a link in what it
+// copies or where it copies to.
 
 #include <string>
 

@@ -9,9 +9,10 @@
 namespace halv::deploy {
 
 // Copies every subfolder of gsSourceDir + "HalvDir" (with everything below it), then every file
-// directly in it, into gsTargetDir, replacing existing files. The first failure ends the copy and
-// is raised to the caller, also the failure of finding no subfolder or no file at all: a HalvDir
-// without subfolders copies none of its files.
+// directly in it, into gsTargetDir, replacing existing files; hidden files and folders (a name
+// starting with ".") go too, last. The first failure ends the copy and is raised to the caller,
+// also the failure of finding no normal subfolder or no normal file at all: a HalvDir without
+// subfolders copies none of its files.
 void CopyHalvDir(const UpgradeState& state, platform::Env& env);
 
 }  // namespace halv::deploy

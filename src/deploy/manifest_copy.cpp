@@ -35,8 +35,13 @@ struct Pass {
 };
 
 // The manifest's entry count as the language converts it to a 16-bit integer: blanks around
-// the digits and a sign are allowed; anything else, or a number out of range, counts as 0.
+// the digits and a sign are allowed. Anything else is a manifest that cannot be followed: a count
+// read as 0 would pass for a manifest without files.
 int EntryCount(const std::string& value) {
+  const auto bad = [&](const std::string& why) {
+    return Error(kErrInternal,
+                 "Počet súborov v " + std::string(kManifest) + " (FileCount=" + value + ") " + why);
+  };
   const std::size_t first = value.find_first_not_of(' ');
   if (first == std::string::npos)
     return 0;
@@ -44,11 +49,14 @@ int EntryCount(const std::string& value) {
   digits = digits.substr(first, value.find_last_not_of(' ') + 1 - first);
   if (digits.front() == '+')
     digits.remove_prefix(1);
-  int count = 0;
+  long count = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-  if (error != std::errc() || end != digits.data() + digits.size() || count < -32768 || count > 32767)
-    return 0;
-  return count;
+  if ((error != std::errc() && error != std::errc::result_out_of_range) ||
+      end != digits.data() + digits.size())
+    throw bad("nie je celé číslo.");
+  if (error == std::errc::result_out_of_range || count < -32768 || count > 32767)
+    throw bad("je mimo rozsahu -32768 až 32767.");
+  return static_cast<int>(count);
 }
 
 // The matching normal files of a folder, by name; errors leave out what they hit.
@@ -70,8 +78,9 @@ std::vector<std::string> MatchingFiles(platform::Env& env, const std::string& fo
 std::vector<Entry> ManifestEntries(const UpgradeState& state, platform::Env& env) {
   const std::string manifest = state.gsSourceDir + kManifest;
   std::vector<Entry> entries;
-  int count = 0;
-  IgnoreErrors([&] { count = EntryCount(util::ReadIniValue(env, "UpgGlobal", "FileCount", "0", manifest)); });
+  std::string count_text = "0";
+  IgnoreErrors([&] { count_text = util::ReadIniValue(env, "UpgGlobal", "FileCount", "0", manifest); });
+  const int count = EntryCount(count_text);
   std::vector<std::string> keys;
   for (int n = 1; n <= count; ++n)
     keys.push_back(std::to_string(n));
@@ -121,14 +130,17 @@ std::string AfterDirSwitch(const std::string& mode) {
   return text::ToUtf8(chars.substr(4));
 }
 
-void CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& shell,
-                 ui::BackgroundWindow& window) {
-  const auto report = [&](const Error& e) {
-    if (!quiet) {
-      shell.MessageBox(kFailedCopy + e.Description() + kRepeat, ui::kProgramTitle, ui::Buttons::kOkOnly,
-                       ui::Icon::kCritical);
-    }
-  };
+void Report(const Error& e, bool quiet, ui::Shell& shell) {
+  if (!quiet) {
+    shell.MessageBox(kFailedCopy + e.Description() + kRepeat, ui::kProgramTitle, ui::Buttons::kOkOnly,
+                     ui::Icon::kCritical);
+  }
+}
+
+// Copies the entries of a pass; returns how many of them were not copied.
+int CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& shell,
+                ui::BackgroundWindow& window) {
+  const auto report = [&](const Error& e) { Report(e, quiet, shell); };
   const auto statement = [&](auto&& fn) { util::ResumeNext(report, fn); };
   const auto progress = [&](int percent) {
     statement([&] {
@@ -139,6 +151,7 @@ void CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& sh
   };
 
   const int count = static_cast<int>(pass.entries.size());
+  int not_copied = 0;
   progress(0);
   for (int n = 1; n <= count; ++n) {
     const Entry& entry = pass.entries[static_cast<std::size_t>(n - 1)];
@@ -148,7 +161,7 @@ void CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& sh
     });
     statement([&] { shell.DoEvents(); });
     const std::string target = util::EnsureBackslash(entry.target_folder) + entry.source_name;
-    statement([&] {
+    const bool copied = util::ResumeNext(report, [&] {
       // Without a folder the target would be the root of the current drive.
       if (entry.target_folder.empty()) {
         throw Error(kErrBadFileName, "Súbor " + entry.source_name + " (položka " + std::to_string(n) + " v " +
@@ -158,23 +171,30 @@ void CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& sh
         return;
       env.CopyFile(pass.source_folder + entry.source_name, target, false);
     });
+    not_copied += copied ? 0 : 1;
     progress(ui::CalcPercent(n, count));
   }
   progress(100);
+  return not_copied;
 }
 
 }  // namespace
 
 bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const std::string& keep_list,
                       bool quiet, const UpgradeState& state, platform::Env& env, ui::Shell& shell,
-                      ui::BackgroundWindow& window) {
+                      ui::BackgroundWindow& window, int* not_copied) {
+  if (not_copied != nullptr)
+    *not_copied = 0;
   IgnoreErrors([&] { env.CreateFolder(util::EnsureBackslash(state.gsTargetDir) + "Udzs"); });
 
   Pass pass;
   const std::string upper = text::ToUpper(mode);
   if (upper.empty()) {
     pass.source_folder = state.gsSourceDir;
-    pass.entries = ManifestEntries(state, env);
+    if (!util::ResumeNext([&](const Error& e) { Report(e, quiet, shell); },
+                          [&] { pass.entries = ManifestEntries(state, env); })) {
+      return false;
+    }
   } else if (upper == "RT") {
     pass.source_folder = util::EnsureBackslash(state.gsSourceDir) + "Templates\\Reports\\";
     pass.folder_part = "Reports\\Template\\";
@@ -192,7 +212,9 @@ bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const
     return true;
 
   IgnoreErrors([&] { env.CreateFolder(state.gsTargetDir + pass.folder_part); });
-  CopyEntries(pass, quiet, env, shell, window);
+  const int failed = CopyEntries(pass, quiet, env, shell, window);
+  if (not_copied != nullptr)
+    *not_copied = failed;
   return true;
 }
 

@@ -33,11 +33,14 @@ inline constexpr const char* kCopyProgressText = "Kopírovanie súborov";
 // are gathered before the first copy. Every call first creates the folder "Udzs" of the
 // installation. While copying, fraStep shows "Kopírujem <name>  (n / count)" and the progress
 // bar advances at every entry; with `quiet` false each failure (an entry without a target folder
-// among them) is shown in a message box and the next entry follows.
-// Returns false only when the folder pass cannot create its folder path; then nothing is copied.
+// among them) is shown in a message box and the next entry follows; `not_copied`, when given,
+// receives the number of entries that failed so.
+// Returns false when the folder pass cannot create its folder path, or when the manifest's
+// "FileCount" is not a 16-bit whole number (shown as a failed copy is shown, unless `quiet`);
+// then nothing is copied.
 bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const std::string& keep_list,
                       bool quiet, const UpgradeState& state, platform::Env& env, ui::Shell& shell,
-                      ui::BackgroundWindow& window);
+                      ui::BackgroundWindow& window, int* not_copied = nullptr);
 
 // The normal files of `folder` whose names match `pattern` (Like, letter case ignored), in the
 // order the file system lists them, joined by `separator`; each item is the bare name, or with

@@ -14,17 +14,20 @@ namespace halv::deploy {
 // The payload beside the upgrade program.
 inline constexpr const char* kPayloadName = "HalvXUpg.exe";
 
-// Runs the upgrade program's own folder + "\HalvXUpg.exe" with /dir="<gsSourceDir>" /silent
-// (gsSourceDir still without its trailing "\") and waits for it without limit. Its exit code is
-// not read: a payload that unpacked nothing shows in the steps that follow. A failure on the way
-// is shown as "Chyba pri dekompresii '<program>': " + description; a program that cannot be
-// found or started is skipped without a message.
-void ExtractPayload(const UpgradeState& state, platform::Env& env, ui::Shell& shell);
+// Empties the payload folder gsSourceDir (still without its trailing "\"), then runs the
+// upgrade program's own folder + "\HalvXUpg.exe" with /dir="<gsSourceDir>" /silent and waits for
+// it without limit. True when the extractor ended with exit code 0 and the payload's manifest
+// "Upg.ini" lies in the folder: then everything there is this run's payload. Otherwise the box
+// "Chyba pri dekompresii '<program>': " + the reason is shown, the folder is emptied again as far
+// as it can be, and the result is false; nothing outside the payload folder has been touched.
+bool ExtractPayload(const UpgradeState& state, platform::Env& env, ui::Shell& shell);
 
 // Starts `program` with `arguments` (one text, as the Windows rules split it) and waits for its
 // end. The command line is the program (quoted when it holds a blank), a blank, the arguments
-// and a blank. False when the program is not found or does not start.
-bool RunAndWait(platform::Env& env, const std::string& program, const std::string& arguments);
+// and a blank. False when the program is not found or does not start; otherwise `exit_code`,
+// when given, receives the program's exit code.
+bool RunAndWait(platform::Env& env, const std::string& program, const std::string& arguments,
+                int* exit_code = nullptr);
 
 // The program that opens `file`, or "" when there is none. Here only programs are opened, so
 // a program file that exists is its own program.

@@ -1,11 +1,37 @@
 #include "deploy/source_folder.h"
 
 #include "deploy/file_system_object.h"
+#include "deploy/folder_entries.h"
 #include "deploy/ignore_errors.h"
 #include "util/like.h"
 #include "util/strings.h"
 
 namespace halv::deploy {
+namespace {
+
+void DeleteEverythingIn(platform::Env& env, const std::string& folder) {
+  const FolderEntries entries = ListEntries(env, folder);
+  for (const std::string& name : entries.folders) {
+    DeleteEverythingIn(env, folder + "\\" + name);
+    env.RemoveFolder(folder + "\\" + name);
+  }
+  for (const std::string& name : entries.files) {
+    const std::string path = folder + "\\" + name;
+    if ((env.GetFileAttributes(path) & platform::kAttrReadOnly) != 0)
+      env.SetFileAttributes(path, platform::kAttrArchive);
+    env.DeleteFile(path);
+  }
+  // A link goes as the link; what it reaches is no part of the payload.
+  for (const std::string& name : entries.links) {
+    const std::string path = folder + "\\" + name;
+    if (env.FolderExists(path))
+      env.RemoveFolder(path);
+    else
+      env.DeleteFile(path);
+  }
+}
+
+}  // namespace
 
 void PrepareSourceFolder(UpgradeState& state, platform::Env& env) {
   const std::string temp = util::EnsureBackslash(state.gsTargetDir) + "Temp";
@@ -25,6 +51,10 @@ void DeleteMatchingFiles(platform::Env& env, const std::string& folder_path, con
         env.DeleteFile(folder + "\\" + name);
     }
   });
+}
+
+void EmptySourceFolder(const UpgradeState& state, platform::Env& env) {
+  DeleteEverythingIn(env, util::StripBackslash(state.gsSourceDir));
 }
 
 void CleanSourceFolder(const UpgradeState& state, platform::Env& env) {

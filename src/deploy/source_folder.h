@@ -20,6 +20,11 @@ void PrepareSourceFolder(UpgradeState& state, platform::Env& env);
 void DeleteMatchingFiles(platform::Env& env, const std::string& folder, const std::string& pattern,
                          bool invert);
 
+// Deletes everything below gsSourceDir before a payload is unpacked into it: hidden entries and
+// read-only files too, since the folder is the upgrade's own, and a link as a link. The first
+// entry that cannot be deleted raises its failure; what was deleted before stays deleted.
+void EmptySourceFolder(const UpgradeState& state, platform::Env& env);
+
 // Deletes every subfolder and every file of gsSourceDir; the folder itself stays. Whatever cannot
 // be deleted stays too.
 void CleanSourceFolder(const UpgradeState& state, platform::Env& env);

@@ -6,7 +6,10 @@
 // description that names the path. Implementations enforce the Windows rules themselves, also
 // for a process that runs as root: a read-only file cannot be deleted or overwritten, a hidden
 // file cannot be overwritten, a rename never replaces an existing name, and a file that some
-// handle holds (FileHold) cannot be deleted, renamed or overwritten.
+// handle holds (FileHold) cannot be deleted, renamed or overwritten. Nothing that writes or
+// deletes a name goes through a symbolic link at that name: a delete takes the link itself, a
+// write there is refused. A file written in place of another keeps that one's owner, group and
+// mode; a new entry gets its folder's owner and group.
 //
 // Env is not copyable. EnvWrapper forwards every call, so a test overrides only what it needs
 // (a failing copy, a fixed clock).
@@ -27,6 +30,7 @@ enum Attribute : uint32_t {
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
   kAttrNormal = 0x80,
+  kAttrReparsePoint = 0x400,  // a symbolic link (on Windows also a junction)
 };
 
 // Which file a path reaches, whatever its spelling ("..", ".", another drive or share onto the
@@ -55,6 +59,17 @@ class FileHold {
   virtual const std::filesystem::path& HostPath() const = 0;
 };
 
+// The lock of a lock file, which one holder at a time has, in this process or another. Releasing
+// it (destruction) removes the file; when the process dies first, the kernel drops the lock and
+// the file left behind locks nothing.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+  FileLock() = default;
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+};
+
 class Env {
  public:
   Env() = default;
@@ -73,7 +88,8 @@ class Env {
   // True when a file (not a folder) of that path exists.
   virtual bool FileExists(const std::string& path) = 0;
   virtual bool FolderExists(const std::string& path) = 0;
-  // The attribute bits of a file or folder; throws when it does not exist.
+  // The attribute bits of a file or folder; throws when it does not exist. A symbolic link has
+  // kAttrReparsePoint and the attributes of what it reaches (a link to nothing: kAttrArchive).
   virtual uint32_t GetFileAttributes(const std::string& path) = 0;
   // The identity of the file or folder the path reaches, links followed; throws when it does not
   // exist.
@@ -81,25 +97,32 @@ class Env {
 
   // --- changes -----------------------------------------------------------------------------
   // Read-only is the only attribute that can be set or cleared; kAttrArchive or kAttrNormal
-  // alone makes the file writable. Hidden follows the name ("." in front) and cannot change.
+  // alone makes the file writable. Hidden follows the name ("." in front) and cannot change. Folders
+  // and links have no read-only state: for them it does nothing.
   virtual void SetFileAttributes(const std::string& path, uint32_t attributes) = 0;
   // Copies contents, read-only state and modification time. The target appears whole or not at
   // all, whenever the program stops; like the system's copy it is not flushed to the disk (what
-  // must survive a loss of power goes in place through ReplaceFile). Fails when the target
-  // exists and `fail_if_exists`, or is read-only, hidden or held.
+  // must survive a loss of power goes in place through ReplaceFile). A replaced target keeps its
+  // owner, group and mode, taking only the source's read-only state. Fails when the target exists
+  // and `fail_if_exists`, or is read-only, hidden, held or a symbolic link; a full disk names the
+  // target.
   virtual void CopyFile(const std::string& source, const std::string& target, bool fail_if_exists) = 0;
   // Flushes an existing file's contents to the disk, so that they survive a loss of power.
   virtual void FlushFile(const std::string& path) = 0;
-  // Fails for a read-only or held file and for a missing one.
+  // Fails for a read-only or held file and for a missing one. A symbolic link is deleted as the
+  // link, whatever it reaches, unless it reaches a folder: that one goes by RemoveFolder.
   virtual void DeleteFile(const std::string& path) = 0;
   // Renames a file or folder; fails when `target` exists or `source` is held.
   virtual void MoveFile(const std::string& source, const std::string& target) = 0;
   // Puts `replacement` in place of `target` in one atomic step (the target need not exist), its
-  // contents flushed to the disk first; fails when either is held or the target is read-only.
+  // contents flushed to the disk first, with the target's owner, group and mode (its folder's owner
+  // and group for a new name); fails when either is held or a symbolic link, or the target is
+  // read-only.
   virtual void ReplaceFile(const std::string& target, const std::string& replacement) = 0;
-  // Creates one folder; its parent must exist. Fails when the name exists.
+  // Creates one folder, with its parent's owner and group; the parent must exist. Fails when the
+  // name exists.
   virtual void CreateFolder(const std::string& path) = 0;
-  // Removes an empty folder.
+  // Removes an empty folder, or a symbolic link to a folder as the link, never what it reaches.
   virtual void RemoveFolder(const std::string& path) = 0;
 
   // Names (not paths) of the normal files, or of the subfolders, of `folder` that match the
@@ -113,12 +136,16 @@ class Env {
   // Writes the whole file (whole or not at all), under the same rules as CopyFile onto it.
   virtual void WriteFile(const std::string& path, const std::string& bytes) = 0;
   // Appends to the file, creating it when missing; the bytes are on disk when the call returns.
+  // Fails, as a write onto it does, for a symbolic link there.
   virtual void AppendFile(const std::string& path, const std::string& bytes) = 0;
   // Takes a shared hold on an existing file (see FileHold).
   virtual std::unique_ptr<FileHold> HoldFile(const std::string& path) = 0;
+  // Takes the lock of a lock file (see FileLock), creating the file when missing and never
+  // following a link in its place; nullptr when another holder has it.
+  virtual std::unique_ptr<FileLock> TryLockFile(const std::string& path) = 0;
 
   // --- the process and the machine ---------------------------------------------------------
-  // The folder of the running program, without a trailing backslash.
+  // The folder the program was started from, without a trailing backslash (see ProgramFolder).
   virtual std::string OwnFolder() = 0;
   // The system folder, with a trailing backslash ("C:\windows\system32\").
   virtual std::string SystemFolder() = 0;
@@ -201,6 +228,7 @@ class EnvWrapper : public Env {
   void WriteFile(const std::string& p, const std::string& b) override { target_.WriteFile(p, b); }
   void AppendFile(const std::string& p, const std::string& b) override { target_.AppendFile(p, b); }
   std::unique_ptr<FileHold> HoldFile(const std::string& p) override { return target_.HoldFile(p); }
+  std::unique_ptr<FileLock> TryLockFile(const std::string& p) override { return target_.TryLockFile(p); }
   std::string OwnFolder() override { return target_.OwnFolder(); }
   std::string SystemFolder() override { return target_.SystemFolder(); }
   int RunProcess(const std::string& c) override { return target_.RunProcess(c); }

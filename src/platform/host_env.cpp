@@ -20,8 +20,10 @@
 #include "platform/folder_names.h"
 #include "platform/host_errors.h"
 #include "platform/host_files.h"
+#include "platform/host_lock.h"
 #include "platform/namespace.h"
 #include "platform/profile.h"
+#include "platform/program_folder.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"
@@ -62,6 +64,26 @@ bool StatOf(const fs::path& host, struct stat& st) {
   return ::stat(host.c_str(), &st) == 0;
 }
 
+// Gives a replacement the owner and group of `like` (the file it replaces, or the folder it goes
+// into for a new name), and the mode of the file it replaces, and flushes it to the disk.
+void SettleReplacement(const fs::path& host, const std::string& path, const struct stat& like,
+                       bool replacing) {
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    throw FileError(errno, path);
+  try {
+    GiveOwner(fd, path, like);
+    if (replacing && ::fchmod(fd, like.st_mode & 07777) != 0)
+      throw FileError(errno, path);
+    if (::fsync(fd) != 0)
+      throw FileError(errno, path);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
 class HostEnv final : public Env {
  public:
   explicit HostEnv(fs::path root) : ns_(std::move(root)) {}
@@ -82,13 +104,19 @@ class HostEnv final : public Env {
   uint32_t GetFileAttributes(const std::string& path) override {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};
-    if (!StatOf(host, st))
+    if (::lstat(host.c_str(), &st) != 0)
       throw FileError(errno, path);
+    // A link shows as what it reaches, as a junction shows as a folder, and says that it is one.
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && !StatOf(host, st))
+      return kAttrReparsePoint | kAttrArchive | (IsHiddenName(host) ? uint32_t{kAttrHidden} : 0);
     uint32_t attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
     if (IsReadOnly(st) && !S_ISDIR(st.st_mode))
       attributes |= kAttrReadOnly;
     if (IsHiddenName(host))
       attributes |= kAttrHidden;
+    if (link)
+      attributes |= kAttrReparsePoint;
     return attributes;
   }
 
@@ -102,10 +130,11 @@ class HostEnv final : public Env {
   void SetFileAttributes(const std::string& path, uint32_t attributes) override {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};
-    if (!StatOf(host, st))
+    if (::lstat(host.c_str(), &st) != 0)
       throw FileError(errno, path);
-    if (S_ISDIR(st.st_mode))
-      return;  // folders have no read-only state of their own
+    // Folders and links have no read-only state of their own; chmod would change what a link reaches.
+    if (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))
+      return;
     const mode_t mode = (attributes & kAttrReadOnly) != 0 ? st.st_mode & ~mode_t{S_IWUSR | S_IWGRP | S_IWOTH}
                                                           : st.st_mode | S_IWUSR;
     if (::chmod(host.c_str(), mode & 07777) != 0)
@@ -121,9 +150,12 @@ class HostEnv final : public Env {
       throw FileError(EISDIR, source);
     const WinNamespace::Found to = ns_.Locate(target);
     CheckWritableTarget(to, target, fail_if_exists, &src);
+    // A file that is replaced keeps its own mode, taking only the source's read-only state.
+    const mode_t mode = to.exists ? (IsReadOnly(src) ? to.st.st_mode & ~mode_t{0222} : to.st.st_mode) & 07777
+                                  : src.st_mode & 07777;
     WriteWhole(
-        to.host, target, [&](int out) { CopyContents(from.host, source, src, out); }, src.st_mode & 07777,
-        &src.st_mtim, fail_if_exists, Durability::kWhole, to.exists);
+        to.host, target, [&](int out) { CopyContents(from.host, source, src, out, target); }, mode,
+        &src.st_mtim, fail_if_exists, Durability::kWhole, to.exists ? &to.st : nullptr);
   }
 
   void FlushFile(const std::string& path) override { FlushToDisk(ns_.ToHost(path), path); }
@@ -131,8 +163,16 @@ class HostEnv final : public Env {
   void DeleteFile(const std::string& path) override {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};
-    if (!StatOf(host, st))
+    if (::lstat(host.c_str(), &st) != 0)
       throw FileError(errno, path);
+    if (S_ISLNK(st.st_mode)) {
+      // The link goes, never what it reaches; a link to a folder goes as a folder does.
+      if (StatOf(host, st) && S_ISDIR(st.st_mode))
+        throw FileError(EISDIR, path);
+      if (::unlink(host.c_str()) != 0)
+        throw FileError(errno, path);
+      return;
+    }
     if (S_ISDIR(st.st_mode))
       throw FileError(EISDIR, path);
     if (IsReadOnly(st))
@@ -176,19 +216,25 @@ class HostEnv final : public Env {
     const fs::path from = ns_.ToHost(replacement);
     struct stat src {
     }, dst{};
-    if (!StatOf(from, src))
+    if (::lstat(from.c_str(), &src) != 0)
       throw FileError(errno, replacement);
+    if (S_ISLNK(src.st_mode))
+      throw FileError(ELOOP, replacement);
     if (IsHeld(from, src))
       throw SharingViolation(replacement);
-    if (StatOf(to, dst)) {
+    const bool replacing = ::lstat(to.c_str(), &dst) == 0;
+    if (replacing) {
+      if (S_ISLNK(dst.st_mode))
+        throw FileError(ELOOP, target);
       if (IsReadOnly(dst))
         throw AccessDenied(target);
       if (IsHeld(to, dst))
         throw SharingViolation(target);
     }
-    // What takes the target's place is on the disk before the name moves, so that a loss of
-    // power never leaves the name on a file whose contents did not make it.
-    FlushToDisk(from, replacement);
+    // What takes the target's place is the target to whoever looks at it: its owner, group and
+    // mode, or those of its folder for a new name. And it is on the disk before the name moves,
+    // so that a loss of power never leaves the name on a file whose contents did not make it.
+    SettleReplacement(from, replacement, replacing ? dst : FolderOf(to, target), replacing);
     if (::rename(from.c_str(), to.c_str()) != 0)
       throw FileError(errno, target);
     SyncFolder(to.parent_path());
@@ -202,11 +248,21 @@ class HostEnv final : public Env {
         throw Error(kErrPathFileAccess, "Priečinok " + path + " už existuje.");
       throw err == ENOENT ? Error(kErrPathNotFound, "Cesta " + path + " sa nenašla.") : FileError(err, path);
     }
+    TakeOwner(host, path, FolderOf(host, path));
     NoteNewEntry(host.parent_path(), host.filename().string());
   }
 
   void RemoveFolder(const std::string& path) override {
     const fs::path host = ns_.ToHost(path);
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      // A link to a folder is removed as the link, as Windows removes a junction.
+      if (!StatOf(host, st) || !S_ISDIR(st.st_mode))
+        throw FileError(ENOTDIR, path);
+      if (::unlink(host.c_str()) != 0)
+        throw FileError(errno, path);
+      return;
+    }
     if (::rmdir(host.c_str()) != 0)
       throw FileError(errno == EEXIST ? ENOTEMPTY : errno, path);
   }
@@ -232,13 +288,16 @@ class HostEnv final : public Env {
     WriteWhole(
         found.host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
         found.exists ? found.st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk,
-        found.exists);
+        found.exists ? &found.st : nullptr);
   }
 
   void AppendFile(const std::string& path, const std::string& bytes) override {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};
-    if (StatOf(host, st)) {
+    const bool existed = ::lstat(host.c_str(), &st) == 0;
+    if (existed) {
+      if (S_ISLNK(st.st_mode))
+        throw FileError(ELOOP, path);
       if (S_ISDIR(st.st_mode))
         throw FileError(EISDIR, path);
       if (IsReadOnly(st))
@@ -247,11 +306,14 @@ class HostEnv final : public Env {
         throw SharingViolation(path);
     }
     // A plain append: once write() returns the line survives the end of this process, which
-    // is all the log needs; no fsync, so logging never waits for the disk.
-    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // is all the log needs; no fsync, so logging never waits for the disk. O_NOFOLLOW: a link that
+    // appears in the file's place after the look above is refused too.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
       throw FileError(errno, path);
     try {
+      if (!existed)
+        GiveOwner(fd, path, FolderOf(host, path));
       WriteAll(fd, bytes.data(), bytes.size(), path);
     } catch (...) {
       ::close(fd);
@@ -264,12 +326,12 @@ class HostEnv final : public Env {
     return AcquireHold(ns_.ToHost(path), path);
   }
 
+  std::unique_ptr<FileLock> TryLockFile(const std::string& path) override {
+    return TryLockHost(ns_.ToHost(path), path);
+  }
+
   std::string OwnFolder() override {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec)
-      throw Error(kErrInternal, "Priečinok programu sa nepodarilo zistiť.");
-    std::string folder = ns_.ToWindows(exe.parent_path());
+    std::string folder = ns_.ToWindows(ProgramFolder());
     if (folder.size() > 3 && folder.back() == '\\')
       folder.pop_back();
     return folder;
@@ -426,6 +488,9 @@ class HostEnv final : public Env {
   // The Windows rules for overwriting an existing target, as the look-up found it.
   void CheckWritableTarget(const WinNamespace::Found& target, const std::string& path, bool fail_if_exists,
                            const struct stat* source) {
+    // Writing a name never goes through a link there: what it reaches may lie anywhere.
+    if (target.link)
+      throw FileError(ELOOP, path);
     if (!target.exists)
       return;
     const fs::path& host = target.host;

@@ -44,6 +44,9 @@ Error FileError(int errno_value, const std::string& path) {
     case ENOSPC:
     case EDQUOT:
       return Error(kErrDiskFull, "Na disku nie je dosť miesta pre " + path + ".");
+    case ELOOP:
+      return Error(kErrPathFileAccess,
+                   path + " je symbolický odkaz; program cez odkazy nezapisuje ani nemaže.");
     case ENAMETOOLONG:
     case EINVAL:
       return Error(kErrBadFileName, "Názov " + path + " nie je platný.");

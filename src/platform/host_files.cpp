@@ -3,15 +3,18 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <memory>
+#include <random>
 
 #include "platform/file_hold.h"
 #include "platform/folder_names.h"
 #include "platform/host_errors.h"
+#include "platform/temporaries.h"
 
 namespace halv::platform {
 namespace {
@@ -60,8 +63,8 @@ void ReadAll(const std::filesystem::path& host, const std::string& path,
   ::close(fd);
 }
 
-void CopyContents(const std::filesystem::path& host, const std::string& path, const struct stat& st,
-                  int out) {
+void CopyContents(const std::filesystem::path& host, const std::string& path, const struct stat& st, int out,
+                  const std::string& target) {
   // The kernel copies without bringing the bytes through the program, as cp does; a held file is
   // copied from the hold's descriptor, at explicit offsets, so that descriptor stays untouched.
   const int held = HeldDescriptor(st);
@@ -86,14 +89,16 @@ void CopyContents(const std::filesystem::path& host, const std::string& path, co
     if (!fallback) {
       if (held < 0)
         ::close(in);
-      throw FileError(err, path);
+      // One call both reads and writes; the errors that only a write can meet are the target's.
+      const bool writing = err == ENOSPC || err == EDQUOT || err == EFBIG;
+      throw FileError(err, writing ? target : path);
     }
     break;
   }
   if (held < 0)
     ::close(in);
   if (fallback)
-    ReadAll(host, path, [&](const char* data, std::size_t n) { WriteAll(out, data, n, path); });
+    ReadAll(host, path, [&](const char* data, std::size_t n) { WriteAll(out, data, n, target); });
 }
 
 void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
@@ -112,10 +117,13 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
 namespace {
 
 // The contents and the metadata of a file being written, before it gets its name. `created_with`
-// is the mode the file was made with, before the mask.
+// is the mode the file was made with, before the mask; `owner` is whose the file is to be.
 void Fill(int fd, const std::string& path, const std::function<void(int)>& writer, mode_t mode,
-          mode_t created_with, const struct timespec* mtime, Durability durability) {
+          mode_t created_with, const struct timespec* mtime, Durability durability,
+          const struct stat& owner) {
   writer(fd);
+  // Before the mode: a change of owner clears the set-id bits.
+  GiveOwner(fd, path, owner);
   // open() gives only the permission bits, less the mask.
   const bool has_mode = created_with == mode && (mode & ~mode_t{0777}) == 0 && (mode & CurrentUmask()) == 0;
   if (!has_mode && ::fchmod(fd, mode) != 0)
@@ -137,7 +145,7 @@ Error NoFolder(int err, const std::string& path) {
 // Gives the unnamed file `fd` the name `host`. Linking the descriptor itself saves a walk through
 // /proc, but the kernel may allow that only to privileged callers; once /proc does what the
 // descriptor was refused, /proc is used from then on.
-int LinkUnnamed(int fd, const std::filesystem::path& host) {
+int LinkUnnamed(int fd, const std::string& host) {
   static std::atomic<bool> descriptor_links{true};
   const bool by_descriptor = descriptor_links.load(std::memory_order_relaxed);
   if (by_descriptor) {
@@ -153,65 +161,29 @@ int LinkUnnamed(int fd, const std::filesystem::path& host) {
   return rc;
 }
 
-// A new name: the file is made without a name and linked in once complete, one step in the folder
-// and nothing left behind if the program dies. False when the file system cannot do that or the
-// name appeared meanwhile; the caller then goes the way of a temporary name.
-bool WriteNew(const std::filesystem::path& host, const std::string& path,
-              const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-              bool no_replace, Durability durability) {
-  const int fd = ::open(host.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR)
-      throw NoFolder(ENOENT, path);
-    return false;
+// Gives the unnamed file `fd` a fresh temporary name in `folder`, stored in `temp`. False, with
+// errno set, when the file system cannot name an unnamed file.
+bool LinkTemporary(int fd, const std::filesystem::path& folder, std::string& temp) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name(kTemporaryPrefix);
+    for (int i = 0; i < 6; ++i)
+      name += kLetters[pick(random)];
+    temp = (folder / name).string();
+    if (LinkUnnamed(fd, temp) == 0)
+      return true;
+    if (errno != EEXIST)
+      return false;
   }
-  try {
-    Fill(fd, path, writer, mode, mode, mtime, durability);
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  const int rc = LinkUnnamed(fd, host);
-  const int err = errno;
-  ::close(fd);
-
-  if (rc == 0)
-    return true;
-  if (err == EEXIST && no_replace)
-    throw AlreadyExists(path);
-  if (err == EEXIST || err == ENOENT || err == EPERM || err == EXDEV)
-    return false;
-  throw FileError(err, path);
+  errno = EEXIST;
+  return false;
 }
 
-}  // namespace
-
-void WriteWhole(const std::filesystem::path& host, const std::string& path,
-                const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace, Durability durability, bool target_exists) {
-  if (!target_exists && WriteNew(host, path, writer, mode, mtime, no_replace, durability)) {
-    NoteNewEntry(host.parent_path(), host.filename().string());
-    if (durability == Durability::kOnDisk)
-      SyncFolder(host.parent_path());
-    return;
-  }
-  std::string temp = (host.parent_path() / ".halv-tmp-XXXXXX").string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0)
-    throw NoFolder(errno, path);
-  try {
-    Fill(fd, path, writer, mode, 0600, mtime, durability);
-  } catch (...) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw FileError(err, path);
-  }
+// Puts the named temporary file in place of `host`; removes it when that fails.
+void RenameInto(const std::string& temp, const std::filesystem::path& host, const std::string& path,
+                bool no_replace) {
   const int rc = no_replace ? ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_NOREPLACE)
                             : ::rename(temp.c_str(), host.c_str());
   if (rc != 0) {
@@ -219,9 +191,119 @@ void WriteWhole(const std::filesystem::path& host, const std::string& path,
     ::unlink(temp.c_str());
     throw err == EEXIST ? AlreadyExists(path) : FileError(err, path);
   }
-  NoteNewEntry(host.parent_path(), host.filename().string());
+}
+
+// The file is made without a name and named only once complete, so a program that dies on the
+// way leaves nothing behind: a new name is linked in one step; a replacement gets a temporary
+// name for the instant before its rename. Holding an exclusive flock from the start tells a later
+// sweep that the file is still being written. False when the file system cannot do that; the
+// caller then goes the way of a named temporary file.
+bool WriteUnnamed(const std::filesystem::path& host, const std::string& path,
+                  const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
+                  bool no_replace, Durability durability, bool replace, const struct stat& owner) {
+  const int fd = ::open(host.parent_path().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      throw NoFolder(ENOENT, path);
+    return false;
+  }
+  std::string temp;
+  try {
+    ::flock(fd, LOCK_EX);  // a fresh file nobody else can have yet: this cannot wait or fail
+    Fill(fd, path, writer, mode, mode, mtime, durability, owner);
+    if (!replace && LinkUnnamed(fd, host.string()) == 0) {
+      ::close(fd);
+      return true;
+    }
+    const int err = errno;
+    if (!replace && err == EEXIST && no_replace)
+      throw AlreadyExists(path);
+    if (!replace && err != EEXIST && err != ENOENT && err != EPERM && err != EXDEV)
+      throw FileError(err, path);
+    // A replacement, or a name that appeared meanwhile.
+    if (!LinkTemporary(fd, host.parent_path(), temp)) {
+      ::close(fd);
+      return false;
+    }
+    RenameInto(temp, host, path, no_replace);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+void GiveOwner(int fd, const std::string& path, const struct stat& owner) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0)
+    throw FileError(errno, path);
+  if (st.st_uid == owner.st_uid && st.st_gid == owner.st_gid)
+    return;
+  // Only a privileged process may give a file away; any other keeps what it makes as its own, as
+  // every file it has ever written.
+  if (::fchownat(fd, "", owner.st_uid, owner.st_gid, AT_EMPTY_PATH) != 0 && errno != EPERM)
+    throw FileError(errno, path);
+}
+
+void TakeOwner(const std::filesystem::path& host, const std::string& path, const struct stat& like) {
+  const int fd = ::open(host.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    throw FileError(errno, path);
+  try {
+    GiveOwner(fd, path, like);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
+}
+
+struct stat FolderOf(const std::filesystem::path& host, const std::string& path) {
+  struct stat st {};
+  if (::stat(host.parent_path().c_str(), &st) != 0)
+    throw NoFolder(errno == ENOTDIR ? ENOENT : errno, path);
+  return st;
+}
+
+void WriteWhole(const std::filesystem::path& host, const std::string& path,
+                const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
+                bool no_replace, Durability durability, const struct stat* replaced) {
+  const std::filesystem::path folder = host.parent_path();
+  SweepTemporaries(folder);
+  const struct stat owner = replaced != nullptr ? *replaced : FolderOf(host, path);
+  if (WriteUnnamed(host, path, writer, mode, mtime, no_replace, durability, replaced != nullptr, owner)) {
+    NoteNewEntry(folder, host.filename().string());
+    if (durability == Durability::kOnDisk)
+      SyncFolder(folder);
+    return;
+  }
+  std::string temp = (folder / kTemporaryPrefix).string() + "XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0)
+    throw NoFolder(errno, path);
+  try {
+    // Named before it is locked, and closed (a network file system reports its last write
+    // failures only there) before its rename: for those instants a sweep of another process could
+    // take it, and the rename below would then fail and say so.
+    ::flock(fd, LOCK_EX);
+    Fill(fd, path, writer, mode, 0600, mtime, durability, owner);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw FileError(err, path);
+  }
+  RenameInto(temp, host, path, no_replace);
+  NoteNewEntry(folder, host.filename().string());
   if (durability == Durability::kOnDisk)
-    SyncFolder(host.parent_path());
+    SyncFolder(folder);
 }
 
 void FlushToDisk(const std::filesystem::path& host, const std::string& path) {

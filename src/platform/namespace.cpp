@@ -67,6 +67,11 @@ long PrefixLength(const fs::path& prefix, const fs::path& path) {
   return n;
 }
 
+bool IsLink(const fs::path& host) {
+  struct stat st {};
+  return ::lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 fs::path Canonical(const fs::path& p) {
   std::error_code ec;
   fs::path c = fs::weakly_canonical(p, ec);
@@ -126,7 +131,8 @@ WinNamespace::Found WinNamespace::Locate(const std::string& windows_path) const 
     exact += part;
   }
   const bool entry = ::lstat(exact.c_str(), &found.st) == 0;
-  found.exists = entry && (!S_ISLNK(found.st.st_mode) || ::stat(exact.c_str(), &found.st) == 0);
+  found.link = entry && S_ISLNK(found.st.st_mode);
+  found.exists = entry && (!found.link || ::stat(exact.c_str(), &found.st) == 0);
   if (where.parts.empty() || entry) {
     found.host = std::move(exact);
     return found;
@@ -139,6 +145,7 @@ WinNamespace::Found WinNamespace::Locate(const std::string& windows_path) const 
     const std::string other = FindOtherCase(parent_path, parent, where.parts.back());
     found.host = fs::path(parent_path) / (other.empty() ? where.parts.back() : other);
     found.exists = !other.empty() && ::stat(found.host.c_str(), &found.st) == 0;
+    found.link = !other.empty() && IsLink(found.host);
     return found;
   }
 
@@ -156,6 +163,7 @@ WinNamespace::Found WinNamespace::Locate(const std::string& windows_path) const 
     host /= part;
   }
   found.exists = resolving && ::stat(host.c_str(), &found.st) == 0;
+  found.link = resolving && IsLink(host);
   found.host = std::move(host);
   return found;
 }

@@ -30,6 +30,9 @@ class WinNamespace {
     std::filesystem::path host;
     bool exists = false;
     struct stat st {};  // links followed; valid when `exists`
+    // The last component is a symbolic link, whether or not it reaches anything: what writes or
+    // deletes a name must not go through it.
+    bool link = false;
   };
   Found Locate(const std::string& windows_path) const;
 

@@ -15,7 +15,8 @@ inline constexpr std::string_view kLogPath = "C:\\Upg.log";
 // Appends "dd.mm.yyyy hh:nn:ss ... " + `message` + CR LF to the log, in code page 1250, with
 // the local time of `env`. The file is opened and closed on every call, so the line is on disk
 // when the call returns. A message with line breaks is written as it is (only its first line
-// carries the time stamp). Never fails: a log that cannot be written loses the line silently.
+// carries the time stamp). Never fails: a log that cannot be written (a read-only drive, a folder
+// or a symbolic link in its place, which is never written through) loses the line silently.
 void WriteLog(platform::Env& env, std::string_view message) noexcept;
 
 }  // namespace halv::util

@@ -2,6 +2,8 @@
 // the outcome on success and on each kind of failure.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/main_program.h"
 #include "app/recording_steps.h"
 #include "support/scripted_shell.h"
@@ -168,12 +170,58 @@ TEST(DriverTest, ManifestPassThatFailsEndsTheRunBeforeTheOldLibrariesGo) {
   EXPECT_TRUE(h.shell.boxes.empty());
 }
 
+TEST(DriverTest, DeploymentThatCannotGoOnSafelyEndsTheRunAsFailed) {
+  const Calls up_to_extraction(kDeployment.begin(), kDeployment.begin() + 6);
+  const Calls up_to_saving(kDeployment.begin(), kDeployment.begin() + 8);
+  const std::string not_saved =
+      "Súbory komunikátora sa nepodarilo odložiť: zlyhalo SaveCommunicatorFiles\r\n\r\nStaré knižnice "
+      "zostali na mieste. Upgrade bol neúspešný a treba ho zopakovať.";
+  struct Case {
+    const char* what;
+    std::function<void(StepsScript&)> script;
+    Calls calls;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"the payload did not unpack", [](StepsScript& s) { s.extracted = false; }, up_to_extraction, {}},
+      {"the extraction raised",
+       [](StepsScript& s) { s.failing_call = "ExtractPayload"; },
+       up_to_extraction,
+       {}},
+      {"the communicator files cannot be set aside",
+       [](StepsScript& s) { s.failing_call = "SaveCommunicatorFiles"; },
+       up_to_saving,
+       {not_saved}},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    c.script(h.script);
+    EXPECT_EQ(h.Run(), util::kExitFailed) << c.what;
+    EXPECT_EQ(h.script.calls, c.calls) << c.what;
+    std::vector<std::string> boxes;
+    for (const auto& box : h.shell.boxes)
+      boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.boxes) << c.what;
+    EXPECT_EQ(h.Ini().find("ImportChecked"), std::string::npos) << c.what;
+  }
+}
+
+TEST(DriverTest, FileTheManifestPassCouldNotCopyEndsTheFinishedRunAsFailed) {
+  Harness h;
+  h.script.manifest_not_copied = 1;
+  EXPECT_EQ(h.Run(), util::kExitFailed);
+  EXPECT_EQ(h.script.calls,
+            Concat(kDeployment, {Upg(kMain, 1, 1), Upg(kData, 1, 2), Upg(kMain, 2, 1), Upg(kData, 2, 2),
+                                 "StampVersions", Upg(kMain, 3, 1), Upg(kData, 3, 2), "CleanSourceFolder"}));
+  // The copy's own boxes said what failed; the rest of the run shows as it always does.
+  ASSERT_EQ(h.shell.boxes.size(), 1u);
+  EXPECT_EQ(h.shell.boxes[0].text, "Upgrade produktu Halvora prebehol úspešne.");
+}
+
 TEST(DriverTest, FailingStatementIsLoggedAndTheRunGoesOn) {
   struct Case {
     const char* failing;
     int exit_code;
   } cases[] = {
-      {"ExtractPayload", util::kExitDone},
       {"clsUpg.DoUpgrade(C:\\KORVEN\\Halvora\\Data\\Halvora.mdb,1", util::kExitDone},  // counts as true
       {"CopyUpgradeFiles(,", util::kExitFailed},
   };

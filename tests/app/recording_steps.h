@@ -19,7 +19,9 @@ struct StepsScript {
   // --- the script ---
   std::string target_dir = "C:\\KORVEN\\Halvora\\";
   std::vector<DbListEntry> databases;
+  bool extracted = true;
   bool manifest_result = true;
+  int manifest_not_copied = 0;
   std::string failing_call;  // calls that start with this raise an error
   // Answers of clsUpg.DoUpgrade by (file, step); missing ones are true.
   std::map<std::pair<std::string, int>, bool> answers;
@@ -74,10 +76,14 @@ class RecordingSteps : public UpgradeSteps {
   void DeleteMatchingFiles(const std::string& folder, const std::string& pattern, bool matching) override {
     s_.Call("DeleteMatchingFiles(" + folder + "," + pattern + "," + (matching ? "true" : "false") + ")");
   }
-  void ExtractPayload() override { s_.Call("ExtractPayload(" + state_.gsSourceDir + ")"); }
+  bool ExtractPayload() override {
+    s_.Call("ExtractPayload(" + state_.gsSourceDir + ")");
+    return s_.extracted;
+  }
   bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const std::string& keep,
-                        bool quiet) override {
+                        bool quiet, int& not_copied) override {
     s_.Call("CopyUpgradeFiles(" + mode + "," + pattern + "," + keep + "," + (quiet ? "true" : "false") + ")");
+    not_copied = mode.empty() ? s_.manifest_not_copied : 0;
     return s_.manifest_result;
   }
   void SaveCommunicatorFiles() override { s_.Call("SaveCommunicatorFiles"); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "deploy/libraries.h"
 #include "deploy/upgrader_copy.h"
 #include "platform/error.h"
+#include "platform/host_errors.h"
 
 namespace halv::deploy {
 namespace {
@@ -94,6 +96,107 @@ TEST_F(MaintenanceTest, CommunicatorFilesSurviveTheLibraryRefresh) {
     EXPECT_EQ(Failure([&] { CopyHalvDir(state, root.Env()); }), "") << c.label;
     RestoreCommunicatorFiles(state, root.Env());
     EXPECT_EQ(Installation(), c.installation_after) << c.label;
+    // Back in Lib, the copies are gone: a later run finds none to take for its own.
+    EXPECT_EQ(Tree(std::string(kInstall) + "Temp/"), (Files{{"Upg/", ""},
+                                                            {"Upg/HalvDir/", ""},
+                                                            {"Upg/HalvDir/Lib/", ""},
+                                                            {"Upg/HalvDir/Lib/Communicator.mdb", "prázdna"},
+                                                            {"Upg/HalvDir/Lib/Nová.dll", "nová"},
+                                                            {"Upg/HalvDir/Halvora.exe", "nový"}}))
+        << c.label;
+  }
+}
+
+// A Temp folder that nothing can be written into, as for a user without the right to.
+class ClosedTempEnv : public platform::EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  void CopyFile(const std::string& s, const std::string& t, bool f) override {
+    if (t.find("\\Temp\\") != std::string::npos)
+      throw platform::FileError(EACCES, t);
+    EnvWrapper::CopyFile(s, t, f);
+  }
+};
+
+TEST_F(MaintenanceTest, CommunicatorFilesAreSavedWholeOrTheSavingSaysWhy) {
+  const Files mine = {{"Lib/Communicator.mdb", "moje správy"},
+                      {"Lib/KvCommunicatorLib.ini", "moje nastavenia"}};
+  struct Case {
+    const char* label;
+    Files installation;  // besides the user's two files, when `mine`
+    bool mine;
+    std::vector<std::string> read_only;
+    bool closed_temp;
+    std::string failure;
+    Files temp;  // afterwards
+  } cases[] = {
+      {"both saved",
+       {},
+       true,
+       {},
+       false,
+       "",
+       {{"Communicator.mdb", "moje správy"}, {"KvCommunicatorLib.ini", "moje nastavenia"}}},
+      {"copies of an earlier run are replaced",
+       {{"Temp/Communicator.mdb", "staré"}, {"Temp/KvCommunicatorLib.ini", "staré"}},
+       true,
+       {},
+       false,
+       "",
+       {{"Communicator.mdb", "moje správy"}, {"KvCommunicatorLib.ini", "moje nastavenia"}}},
+      {"without the user's files no earlier copy stays to come back",
+       {{"Temp/Communicator.mdb", "staré"}, {"Temp/KvCommunicatorLib.ini", "staré"}},
+       false,
+       {},
+       false,
+       "",
+       {}},
+      {"Temp cannot be written",
+       {},
+       true,
+       {},
+       true,
+       "Prístup k C:\\KORVEN\\Halvora\\Temp\\Communicator.mdb bol odmietnutý.",
+       {}},
+      {"a folder in the place of the copy",
+       {{"Temp/Communicator.mdb/x.txt", "x"}},
+       true,
+       {},
+       false,
+       "C:\\KORVEN\\Halvora\\Temp\\Communicator.mdb je priečinok, nie súbor.",
+       {{"Communicator.mdb/", ""}, {"Communicator.mdb/x.txt", "x"}}},
+      {"a read-only copy of an earlier run",
+       {{"Temp/KvCommunicatorLib.ini", "staré"}},
+       true,
+       {"Temp/KvCommunicatorLib.ini"},
+       false,
+       "Prístup k C:\\KORVEN\\Halvora\\Temp\\KvCommunicatorLib.ini bol odmietnutý.",
+       {{"Communicator.mdb", "moje správy"}, {"KvCommunicatorLib.ini", "staré"}}},
+      {"a read-only copy of an earlier run, the user's file missing",
+       {{"Temp/KvCommunicatorLib.ini", "staré"}},
+       false,
+       {"Temp/KvCommunicatorLib.ini"},
+       false,
+       "Prístup k C:\\KORVEN\\Halvora\\Temp\\KvCommunicatorLib.ini bol odmietnutý.",
+       {{"KvCommunicatorLib.ini", "staré"}}},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    std::filesystem::remove_all(C(kPayload));
+    PutAll(kInstall, c.installation);
+    if (c.mine)
+      PutAll(kInstall, mine);
+    for (const std::string& name : c.read_only)
+      MakeReadOnly(kInstall + name);
+    ClosedTempEnv closed(root.Env());
+    platform::Env& env = c.closed_temp ? closed : root.Env();
+    EXPECT_EQ(Failure([&] { SaveCommunicatorFiles(state, env); }), c.failure) << c.label;
+    EXPECT_EQ(Tree(std::string(kInstall) + "Temp/"), c.temp) << c.label;
+    if (c.mine) {
+      EXPECT_EQ(Tree(std::string(kInstall) + "Lib/"),
+                (Files{{"Communicator.mdb", "moje správy"}, {"KvCommunicatorLib.ini", "moje nastavenia"}}))
+          << c.label;
+    }
   }
 }
 
@@ -165,6 +268,28 @@ TEST_F(MaintenanceTest, CopyHalvDirCopiesFoldersThenFilesAndStopsAtTheFirstFailu
         {"Reports/Template/", ""},
         {"Reports/Template/PD.rtf", "nový"},
         {"Reports/Vlastná.rtf", "moja"}}},
+      {"hidden files and folders too, over hidden files there",
+       {{".htaccess", "nový"},
+        {"Halvora.exe", "nový"},
+        {"Lib/.verzia", "3.0.6"},
+        {"Lib/Nová.dll", "nová"},
+        {".nastavenia/Predvolené.ini", "nové"},
+        {".nastavenia/.posledné", "nové"},
+        {".nastavenia/Pod/.x", "x"}},
+       {{".htaccess", "starý"}, {"Lib/.verzia", "3.0.4"}, {".nastavenia/Vlastné.ini", "moje"}},
+       {},
+       "",
+       {{".htaccess", "nový"},
+        {".nastavenia/", ""},
+        {".nastavenia/.posledné", "nové"},
+        {".nastavenia/Pod/", ""},
+        {".nastavenia/Pod/.x", "x"},
+        {".nastavenia/Predvolené.ini", "nové"},
+        {".nastavenia/Vlastné.ini", "moje"},
+        {"Halvora.exe", "nový"},
+        {"Lib/", ""},
+        {"Lib/.verzia", "3.0.6"},
+        {"Lib/Nová.dll", "nová"}}},
       {"files but no subfolders: nothing is copied",
        {{"Halvora.exe", "nový"}},
        {{"Halvora.exe", "starý"}},

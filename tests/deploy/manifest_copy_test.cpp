@@ -87,18 +87,13 @@ TEST_F(CopyUpgradeFilesTest, ManifestPassCopiesEachEntryAndReportsEachFailure) {
     std::vector<std::string> boxes;
     Files system = {};  // C:\windows\system32 afterwards
     bool quiet = false;
+    int not_copied = 0;
   } cases[] = {
       {"no Upg.ini",
        std::nullopt,
        {{"KORVEN/Halvora/Halvora.exe", "starý"}},
        {},
        {{"Halvora.exe", "starý"}, {"Udzs/", ""}},
-       {}},
-      {"a count that is no number",
-       "[UpgGlobal]\r\nFileCount=dva\r\n[SourceFile]\r\n1=Halvora.exe\r\n[TargetDir]\r\n1=%HalvFolder%\r\n",
-       {{"KORVEN/Halvora/Temp/Upg/Halvora.exe", "nový"}},
-       {},
-       {{"Udzs/", ""}},
        {}},
       {"entries beyond the count are left out",
        "[upgglobal]\r\nfilecount=1\r\n[sourcefile]\r\n1=A.txt\r\n2=B.txt\r\n[targetdir]\r\n1=%HalvFolder%\r\n"
@@ -179,7 +174,10 @@ TEST_F(CopyUpgradeFilesTest, ManifestPassCopiesEachEntryAndReportsEachFailure) {
         {"KORVEN/Halvora/Temp/Upg/Halvora.exe", "nový"}},
        {},
        {{"Halvora.exe", "nový"}, {"Udzs/", ""}},
-       {CopyError("Cesta k súboru C:\\KORVEN\\Halvora\\Reports\\Template\\PD.rtf sa nenašla.")}},
+       {CopyError("Cesta k súboru C:\\KORVEN\\Halvora\\Reports\\Template\\PD.rtf sa nenašla.")},
+       {},
+       false,
+       1},
       {"a read-only target fails, the next entries still copy",
        Manifest(
            {{"Halvora.exe", "%HalvFolder%"}, {"HalvLib.dll", "%HalvFolder%"}, {"Popis.txt", "%HalvFolder%"}}),
@@ -189,7 +187,10 @@ TEST_F(CopyUpgradeFilesTest, ManifestPassCopiesEachEntryAndReportsEachFailure) {
         {"KORVEN/Halvora/Temp/Upg/Popis.txt", "popis"}},
        {"Halvora.exe"},
        {{"Halvora.exe", "starý"}, {"HalvLib.dll", "knižnica"}, {"Popis.txt", "popis"}, {"Udzs/", ""}},
-       {CopyError("Prístup k C:\\KORVEN\\Halvora\\Halvora.exe bol odmietnutý.")}},
+       {CopyError("Prístup k C:\\KORVEN\\Halvora\\Halvora.exe bol odmietnutý.")},
+       {},
+       false,
+       1},
       {"quiet: the same failure without a message",
        Manifest({{"Halvora.exe", "%HalvFolder%"}, {"Popis.txt", "%HalvFolder%"}}),
        {{"KORVEN/Halvora/Halvora.exe", "starý"},
@@ -199,19 +200,26 @@ TEST_F(CopyUpgradeFilesTest, ManifestPassCopiesEachEntryAndReportsEachFailure) {
        {{"Halvora.exe", "starý"}, {"Popis.txt", "popis"}, {"Udzs/", ""}},
        {},
        {},
-       true},
+       true,
+       1},
       {"a source the payload lacks",
        Manifest({{"Chýba.dll", "%HalvFolder%"}, {"Popis.txt", "%HalvFolder%"}}),
        {{"KORVEN/Halvora/Temp/Upg/Popis.txt", "popis"}},
        {},
        {{"Popis.txt", "popis"}, {"Udzs/", ""}},
-       {CopyError("Súbor C:\\KORVEN\\Halvora\\Temp\\Upg\\Chýba.dll sa nenašiel.")}},
+       {CopyError("Súbor C:\\KORVEN\\Halvora\\Temp\\Upg\\Chýba.dll sa nenašiel.")},
+       {},
+       false,
+       1},
       {"an entry without a target folder never reaches the drive's root",
        Manifest({{"Halvora.exe", ""}, {"Popis.txt", "%HalvFolder%"}}),
        {{"KORVEN/Halvora/Temp/Upg/Halvora.exe", "nový"}, {"KORVEN/Halvora/Temp/Upg/Popis.txt", "popis"}},
        {},
        {{"Popis.txt", "popis"}, {"Udzs/", ""}},
-       {CopyError("Súbor Halvora.exe (položka 1 v Upg.ini) nemá cieľový priečinok.")}},
+       {CopyError("Súbor Halvora.exe (položka 1 v Upg.ini) nemá cieľový priečinok.")},
+       {},
+       false,
+       1},
   };
   for (const Case& c : cases) {
     Reset();
@@ -221,7 +229,10 @@ TEST_F(CopyUpgradeFilesTest, ManifestPassCopiesEachEntryAndReportsEachFailure) {
     for (const std::string& file : c.read_only)
       MakeReadOnly(kInstall + file);
 
-    EXPECT_TRUE(Copy("", "", "", c.quiet)) << c.label;
+    int not_copied = -1;
+    EXPECT_TRUE(CopyUpgradeFiles("", "", "", c.quiet, state, root.Env(), shell, window, &not_copied))
+        << c.label;
+    EXPECT_EQ(not_copied, c.not_copied) << c.label;
 
     EXPECT_EQ(Installation(), c.installation) << c.label;
     EXPECT_EQ(BoxTexts(), c.boxes) << c.label;
@@ -232,6 +243,33 @@ TEST_F(CopyUpgradeFilesTest, ManifestPassCopiesEachEntryAndReportsEachFailure) {
     if (!c.manifest) {
       EXPECT_TRUE(shell.frames.empty()) << c.label << ": no progress shown";
     }
+  }
+}
+
+TEST_F(CopyUpgradeFilesTest, CountThatIsNoWholeNumberIsAnErrorOfTheManifest) {
+  struct Case {
+    std::string count;
+    std::string failure;  // "" = a count the pass follows
+  } cases[] = {
+      {"2.5", "Počet súborov v Upg.ini (FileCount=2.5) nie je celé číslo."},
+      {"dva", "Počet súborov v Upg.ini (FileCount=dva) nie je celé číslo."},
+      {"1x", "Počet súborov v Upg.ini (FileCount=1x) nie je celé číslo."},
+      {"70000", "Počet súborov v Upg.ini (FileCount=70000) je mimo rozsahu -32768 až 32767."},
+      {"99999999999999999999",
+       "Počet súborov v Upg.ini (FileCount=99999999999999999999) je mimo rozsahu -32768 až 32767."},
+      {"+1", ""},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    Put(std::string(kPayload) + "Halvora.exe", "nový");
+    PutManifest("[UpgGlobal]\r\nFileCount=" + c.count +
+                "\r\n[SourceFile]\r\n1=Halvora.exe\r\n[TargetDir]\r\n1=%HalvFolder%\r\n");
+    EXPECT_EQ(Copy(""), c.failure.empty()) << c.count;
+    EXPECT_EQ(BoxTexts(), c.failure.empty() ? std::vector<std::string>{} : std::vector{CopyError(c.failure)})
+        << c.count;
+    const Files copied = {{"Halvora.exe", "nový"}, {"Udzs/", ""}};
+    const Files untouched = {{"Udzs/", ""}};
+    EXPECT_EQ(Installation(), c.failure.empty() ? copied : untouched) << c.count;
   }
 }
 

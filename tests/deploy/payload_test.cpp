@@ -83,18 +83,23 @@ class PayloadTest : public DeployTest {
   std::optional<std::string> previous_prefix_;
 };
 
-TEST_F(PayloadTest, ExtractPayloadUnpacksAGoodPayloadAndNothingOfABadOne) {
+TEST_F(PayloadTest, ExtractPayloadLeavesThisRunsWholePayloadOrNothing) {
   const Files payload = {{"Upg.ini", "[UpgGlobal]\r\nFileCount=0\r\n"},
                          {"Novinky.rtf", "{\\rtf1 Novinky}"},
                          {"Templates/Reports/Faktúra.rtf", "{\\rtf1 Faktúra}"},
                          {"HalvDir/Lib/Nová.dll", "nová"}};
   const std::string good = Pack(payload);
+  const std::string without_manifest = Pack({{"Novinky.rtf", "{\\rtf1 Novinky}"}});
   const testing::ArchiveRange archive = testing::ArchiveRangeOf(good);
   const fs::path exe = C(kProgramHost) / kPayloadName;
+  const std::string program = "C:\\Program Files\\Halv Upgrade\\HalvXUpg.exe";
+  const std::string failed = "Chyba pri dekompresii '" + program + "': Rozbaľovanie skončilo s chybou ";
   struct Case {
     const char* label;
     std::function<void()> make;
     Files unpacked;
+    std::string box_start;  // "" = no box
+    std::string box_middle = "";
   } cases[] = {
       {"a good payload over an older one",
        [&] { testing::WriteBytes(exe, good); },
@@ -105,44 +110,67 @@ TEST_F(PayloadTest, ExtractPayloadUnpacksAGoodPayloadAndNothingOfABadOne) {
         {"Templates/", ""},
         {"Templates/Reports/", ""},
         {"Templates/Reports/Faktúra.rtf", "{\\rtf1 Faktúra}"},
-        {"Upg.ini", "[UpgGlobal]\r\nFileCount=0\r\n"}}},
-      {"a truncated payload",
-       [&] { testing::WriteBytes(exe, good.substr(0, good.size() - 1)); },
-       {{"Upg.ini", "starý"}}},
+        {"Upg.ini", "[UpgGlobal]\r\nFileCount=0\r\n"}},
+       ""},
+      {"a truncated payload", [&] { testing::WriteBytes(exe, good.substr(0, good.size() - 1)); }, {}, failed},
       {"a tampered payload",
        [&] {
          std::string bytes = good;
          bytes[archive.offset + archive.size / 2] ^= 0x20;
          testing::WriteBytes(exe, bytes);
        },
-       {{"Upg.ini", "starý"}}},
+       {},
+       failed},
       {"a payload with a ../ entry",
        [&] {
          testing::WriteSelfExtractor(exe, testing::Zip({{testing::ZipItem::kFile, "Dobrý.txt", "dobrý"},
                                                         {testing::ZipItem::kFile, "../Zlý.txt", "zlý"}}));
        },
-       {{"Upg.ini", "starý"}}},
+       {},
+       failed},
+      {"a payload without its manifest",
+       [&] { testing::WriteBytes(exe, without_manifest); },
+       {},
+       "Chyba pri dekompresii '" + program +
+           "': Rozbalený balík nemá súbor C:\\Program Files\\Halvora\\Temp\\Upg\\Upg.ini."},
   };
   for (const Case& c : cases) {
     fs::remove_all(C(kUpg));
+    // What an earlier run left: its manifest, a read-only file, a hidden one, a folder tree, links.
     Put(std::string(kUpg) + "Upg.ini", "starý");
+    Put(std::string(kUpg) + "Starý.dll", "starý");
+    MakeReadOnly(std::string(kUpg) + "Starý.dll");
+    Put(std::string(kUpg) + "HalvDir/.skrytý", "starý");
+    Put(std::string(kUpg) + "HalvDir/Lib/Stará.dll", "stará");
+    // Links to what lies elsewhere go as links.
+    Put("Iné/Cudzí.txt", "cudzí");
+    fs::create_directory_symlink(C("Iné"), C(std::string(kUpg) + "Odkaz"));
+    fs::create_symlink(C("Iné/Cudzí.txt"), C(std::string(kUpg) + "HalvDir/Odkaz.txt"));
     c.make();
     shell.boxes.clear();
     ProgramEnv env(root.Env(), kProgramFolder);
 
-    ExtractPayload(state, env, shell);
+    EXPECT_EQ(ExtractPayload(state, env, shell), c.box_start.empty()) << c.label;
 
     EXPECT_EQ(env.command_lines,
               std::vector<std::string>{"\"C:\\Program Files\\Halv Upgrade\\HalvXUpg.exe\" "
                                        "/dir=\"C:\\Program Files\\Halvora\\Temp\\Upg\" /silent "})
         << c.label;
     EXPECT_EQ(Tree(kUpg), c.unpacked) << c.label;
+    EXPECT_EQ(Tree("Iné"), (Files{{"Cudzí.txt", "cudzí"}})) << c.label;
     Files temp{{"Upg/", ""}};
     for (const auto& [name, bytes] : c.unpacked)
       temp["Upg/" + name] = bytes;
     EXPECT_EQ(Tree("Program Files/Halvora/Temp"), temp) << c.label << ": nothing lands beside the folder";
-    // A failed extraction is not reported here: the steps that read the payload find it lacking.
-    EXPECT_TRUE(shell.boxes.empty()) << c.label;
+    const std::vector<std::string> boxes = BoxTexts();
+    if (c.box_start.empty()) {
+      EXPECT_TRUE(boxes.empty()) << c.label;
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << c.label;
+      EXPECT_EQ(boxes[0].rfind(c.box_start, 0), 0u) << c.label << ": " << boxes[0];
+      EXPECT_TRUE(boxes[0].ends_with("\r\n\r\nUpgrade sa nevykonal, inštalácia zostala bez zmeny."))
+          << c.label << ": " << boxes[0];
+    }
   }
 }
 
@@ -182,22 +210,25 @@ TEST_F(PayloadTest, RunAndWaitQuotesAProgramPathWithBlanksAndSkipsWhatCannotStar
   }
 }
 
-TEST_F(PayloadTest, ExtractPayloadSaysWhenItCannotEvenNameTheProgram) {
+TEST_F(PayloadTest, ExtractPayloadSaysWhenItCannotRunTheProgram) {
+  const std::string unchanged = "\r\n\r\nUpgrade sa nevykonal, inštalácia zostala bez zmeny.";
   struct Case {
     const char* label;
     std::string own;  // "" = the program's folder cannot be found
-    std::vector<std::string> boxes;
+    std::string box;
   } cases[] = {
-      {"no payload beside the program", kProgramFolder, {}},
-      {"the program's own folder unknown",
-       "",
-       {"Chyba pri dekompresii 'HalvXUpg.exe': Priečinok programu sa nepodarilo zistiť."}},
+      {"no payload beside the program", kProgramFolder,
+       "Chyba pri dekompresii 'C:\\Program Files\\Halv Upgrade\\HalvXUpg.exe': Program C:\\Program "
+       "Files\\Halv Upgrade\\HalvXUpg.exe sa nepodarilo spustiť." +
+           unchanged},
+      {"the program's own folder unknown", "",
+       "Chyba pri dekompresii 'HalvXUpg.exe': Priečinok programu sa nepodarilo zistiť." + unchanged},
   };
   for (const Case& c : cases) {
     shell.boxes.clear();
     ProgramEnv env(root.Env(), c.own);
-    ExtractPayload(state, env, shell);
-    EXPECT_EQ(BoxTexts(), c.boxes) << c.label;
+    EXPECT_FALSE(ExtractPayload(state, env, shell)) << c.label;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box}) << c.label;
     EXPECT_TRUE(env.command_lines.empty()) << c.label;
   }
 }

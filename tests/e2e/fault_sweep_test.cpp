@@ -130,10 +130,10 @@ class ArmedAtDatabaseStage final : public app::UpgradeSteps {
                            bool delete_matching) override {
     steps_->DeleteMatchingFiles(folder, pattern, delete_matching);
   }
-  void ExtractPayload() override { steps_->ExtractPayload(); }
+  bool ExtractPayload() override { return steps_->ExtractPayload(); }
   bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const std::string& keep_list,
-                        bool quiet) override {
-    return steps_->CopyUpgradeFiles(mode, pattern, keep_list, quiet);
+                        bool quiet, int& not_copied) override {
+    return steps_->CopyUpgradeFiles(mode, pattern, keep_list, quiet, not_copied);
   }
   void SaveCommunicatorFiles() override { steps_->SaveCommunicatorFiles(); }
   void DeleteOldLibs() override { steps_->DeleteOldLibs(); }

@@ -238,6 +238,124 @@ TEST_F(ExtractorTest, EntryThatWouldLandOutsideTheFolderStopsEverything) {
   }
 }
 
+TEST_F(ExtractorTest, LinkInTheTargetIsNeverWrittenThrough) {
+  const fs::path decoy = root_.Root() / "decoy";
+  root_.Put("decoy/Cudzí.txt", "cudzí");
+  root_.Put("payload/Upg.ini", "[Upg]\r\n");
+  root_.Put("payload/Reports/Zostava.rpt", "zostava");
+  root_.Put("payload/HalvDir/HalvUpgr.exe", "program");
+  root_.Put("payload/Templates/Reports/Faktúra.rpt", "faktúra");
+  const fs::path exe = Pack(root_.Root() / "payload");
+  const std::string upg(kUpg);
+  struct Case {
+    const char* label;
+    const char* link;    // below the target folder; the target itself when empty
+    fs::path points_to;  // the link's target
+    std::string named;   // the Windows path the message names
+  } cases[] = {
+      {"a folder of the payload", "Reports", decoy, upg + "\\Reports"},
+      {"another folder of the payload", "HalvDir", decoy, upg + "\\HalvDir"},
+      {"a folder inside a real one", "Templates/Reports", decoy, upg + "\\Templates\\Reports"},
+      {"a folder in other letter case", "REPORTS", decoy, upg + "\\Reports"},
+      {"in place of a file", "Upg.ini", decoy / "Cudzí.txt", upg + "\\Upg.ini"},
+      {"the target folder itself", "", decoy, upg},
+  };
+  const auto decoy_before = TreeOf(decoy);
+  for (const Case& c : cases) {
+    fs::remove_all(Upg());  // a link goes as a link
+    const fs::path link = *c.link == '\0' ? Upg() : Upg() / c.link;
+    if (link != Upg()) {
+      fs::create_directories(Upg() / "Templates");
+      root_.Put("drive_c/KORVEN/Halvora/Temp/Upg/Upg.ini", "starý");
+      fs::remove(link);
+    }
+    fs::create_symlink(c.points_to, link);
+    const auto target_before = TreeOf(Upg().parent_path());
+
+    const Outcome run = Run(exe, {"/dir=" + upg, "/silent"});
+
+    EXPECT_EQ(run.exit_code, 3) << c.label << ": " << run.err;
+    EXPECT_NE(run.err.find(c.named + " je symbolický odkaz"), std::string::npos)
+        << c.label << ": " << run.err;
+    EXPECT_TRUE(TreeOf(decoy) == decoy_before) << c.label << ": written outside the target";
+    EXPECT_TRUE(TreeOf(Upg().parent_path()) == target_before) << c.label << ": something was written";
+  }
+}
+
+TEST_F(ExtractorTest, NothingIsWrittenUntilTheWholeArchiveHasPassed) {
+  using Item = ZipItem;
+  const std::vector<Item> good{{Item::kFile, "Upg.ini", "[Upg]\r\n"},
+                               {Item::kFolder, "Dáta/", ""},
+                               {Item::kFile, "Dáta/Obce.mdb", Bytes(100000, 3)},
+                               {Item::kFile, "Novinky.rtf", "{\\rtf1 Novinky}"}};
+  const auto with = [&](std::vector<Item> extra) {
+    std::vector<Item> items = good;
+    items.insert(items.end(), extra.begin(), extra.end());
+    return Zip(items);
+  };
+  struct Case {
+    const char* label;
+    std::string zip;
+    std::string problem;
+  } cases[] = {
+      {"a wrong CRC in the last entry", WithWrongCrc(Zip(good), "Novinky.rtf"),
+       "'Novinky.rtf' sa nedá rozbaliť"},
+      {"names that differ in letter case only", with({{Item::kFile, "UPG.INI", "iný"}}),
+       "'UPG.INI' a 'Upg.ini' sa líšia len veľkosťou písmen"},
+      {"folders that differ in letter case only", with({{Item::kFile, "DÁTA/Ulice.mdb", "ulice"}}),
+       "'DÁTA' a 'Dáta' sa líšia len veľkosťou písmen"},
+      {"a file and a folder of one name", with({{Item::kFile, "Novinky.rtf/x.txt", "x"}}),
+       "'Novinky.rtf' je súbor aj priečinok"},
+  };
+  const fs::path exe = root_.Root() / "HalvXUpg.exe";
+  root_.Put("drive_c/KORVEN/Halvora/Temp/Upg/Upg.ini", "starý");
+  root_.Put("drive_c/KORVEN/Halvora/Temp/Upg/DÁTA/Obce.mdb", "stará");
+  const auto before = TreeOf(Upg());
+  for (const Case& c : cases) {
+    WriteSelfExtractor(exe, c.zip);
+    const Outcome run = Run(exe, {"/dir=" + std::string(kUpg), "/silent"});
+    EXPECT_EQ(run.exit_code, 2) << c.label << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("Archív upgradu je poškodený: ", 0), 0u) << c.label << ": " << run.err;
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.label << ": " << run.err;
+    EXPECT_TRUE(TreeOf(Upg()) == before) << c.label << ": something was written";
+  }
+}
+
+TEST_F(ExtractorTest, RefusesArchivesThatWouldUnpackBeyondReason) {
+  using Item = ZipItem;
+  struct Case {
+    const char* label;
+    std::string zip;
+    int exit_code;
+    std::string problem;
+  } cases[] = {
+      {"zeros that pack a thousand to one",
+       Zip({{Item::kFile, "Upg.ini", "[Upg]\r\n"}, {Item::kFile, "Nuly.bin", std::string(20 << 20, '\0')}}),
+       2, "viac ako 200-násobok archívu"},
+      {"a small file declared larger than any disk",
+       WithDeclaredSize(Zip({{Item::kFile, "Upg.ini", "[Upg]\r\n"}, {Item::kFile, "Veľký.bin", "x"}}),
+                        "Veľký.bin", uint64_t{1} << 60),
+       4, "nie je dosť miesta"},
+      {"a name that repeats",
+       Zip({{Item::kFile, "Upg.ini", "[Upg]\r\n"}, {Item::kFile, "Upg.ini", "[Upg]\r\nNový=1\r\n"}}), 2,
+       "'Upg.ini' sa opakuje"},
+      {"a folder that repeats",
+       Zip({{Item::kFolder, "Dáta/", ""}, {Item::kFile, "Dáta/x.txt", "x"}, {Item::kFolder, "Dáta/", ""}}), 2,
+       "'Dáta' sa opakuje"},
+  };
+  const fs::path exe = root_.Root() / "HalvXUpg.exe";
+  root_.Put("drive_c/KORVEN/Halvora/Temp/Upg/Upg.ini", "starý");
+  const auto before = TreeOf(Upg());
+  for (const Case& c : cases) {
+    WriteSelfExtractor(exe, c.zip);
+    const Outcome run = Run(exe, {"/dir=" + std::string(kUpg), "/silent"});
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.label << ": " << run.err;
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.label << ": " << run.err;
+    EXPECT_NE(run.err.find("Nič sa nerozbalilo."), std::string::npos) << c.label << ": " << run.err;
+    EXPECT_TRUE(TreeOf(Upg()) == before) << c.label << ": something was written";
+  }
+}
+
 TEST_F(ExtractorTest, RefusesBadArgumentsAndTargetsItCannotWrite) {
   const fs::path exe = Pack(SmallPayload());
   const std::string upg(kUpg);
@@ -279,7 +397,7 @@ TEST_F(ExtractorTest, RefusesBadArgumentsAndTargetsItCannotWrite) {
        {"/dir=" + upg, "/silent"},
        4,
        upg + "\\Šablóny je súbor",
-       {{"Upg/", ""}, {"Upg/Upg.ini", "[Upg]\r\n"}, {"Upg/Šablóny", "x"}}},
+       {{"Upg/", ""}, {"Upg/Šablóny", "x"}}},
   };
   for (const Case& c : cases) {
     fs::remove_all(Upg());
@@ -290,7 +408,8 @@ TEST_F(ExtractorTest, RefusesBadArgumentsAndTargetsItCannotWrite) {
     if (c.exit_code == 1) {
       EXPECT_NE(run.err.find("Použitie: HalvXUpg.exe /dir="), std::string::npos) << c.label;
     }
-    // What was written before a failure is whole, and no temporary file is left.
+    // A target that cannot take the payload is found before anything is written, and no
+    // temporary file is left.
     EXPECT_TRUE(TreeOf(Upg().parent_path()) == c.left) << c.label;
     EXPECT_FALSE(fs::exists(root_.DriveC() / "KORVEN/Chýba")) << c.label;
   }

@@ -35,6 +35,27 @@ uint32_t GetUint16(const std::string& bytes, std::size_t at) {
          (static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8);
 }
 
+uint32_t GetUint32(const std::string& bytes, std::size_t at) {
+  return GetUint16(bytes, at) | (GetUint16(bytes, at + 2) << 16);
+}
+
+void PutUintAt(std::string& bytes, std::size_t at, uint32_t value, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i)
+    bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Where the central directory header of the entry `name` starts. Headers: signature PK\1\2,
+// CRC-32 at 16, uncompressed size at 24, name, extra and comment lengths at 28, 30 and 32,
+// local header offset at 42, name at 46.
+std::size_t CentralHeaderOf(const std::string& zip, const std::string& name) {
+  for (std::size_t at = zip.find("PK\1\2"); at != std::string::npos; at = zip.find("PK\1\2", at + 4)) {
+    const uint32_t name_length = GetUint16(zip, at + 28);
+    if (name_length == name.size() && zip.compare(at + 46, name_length, name) == 0)
+      return at;
+  }
+  throw std::runtime_error("no central directory entry " + name);
+}
+
 }  // namespace
 
 std::string Zip(const std::vector<ZipItem>& items) {
@@ -72,17 +93,48 @@ std::string Zip(const std::vector<ZipItem>& items) {
 }
 
 std::string WithUnixMode(std::string zip, const std::string& name, uint32_t mode) {
-  // Central directory headers: signature PK\1\2, name length at 28, external attributes at
-  // 38 (the Unix mode in their upper half), name at 46.
-  for (std::size_t at = zip.find("PK\1\2"); at != std::string::npos; at = zip.find("PK\1\2", at + 4)) {
-    const uint32_t name_length = GetUint16(zip, at + 28);
-    if (zip.compare(at + 46, name_length, name) != 0)
-      continue;
-    zip[at + 40] = static_cast<char>(mode & 0xFF);
-    zip[at + 41] = static_cast<char>((mode >> 8) & 0xFF);
-    return zip;
-  }
-  throw std::runtime_error("no central directory entry " + name);
+  // External attributes at 38, the Unix mode in their upper half.
+  PutUintAt(zip, CentralHeaderOf(zip, name) + 40, mode, 2);
+  return zip;
+}
+
+std::string WithWrongCrc(std::string zip, const std::string& name) {
+  const std::size_t central = CentralHeaderOf(zip, name);
+  zip[central + 16] = static_cast<char>(zip[central + 16] ^ 0x5A);
+  // The data descriptor (PK\7\8, CRC-32 at 4) follows the entry's data, before the next
+  // local header.
+  const std::size_t local = GetUint32(zip, central + 42);
+  const std::size_t descriptor = zip.find("PK\7\x08", local);
+  if (descriptor == std::string::npos || descriptor > zip.find("PK\1\2"))
+    throw std::runtime_error("no data descriptor for " + name);
+  zip[descriptor + 4] = static_cast<char>(zip[descriptor + 4] ^ 0x5A);
+  return zip;
+}
+
+std::string WithDeclaredSize(std::string zip, const std::string& name, uint64_t size) {
+  // A size of 0xFFFFFFFF says that the Zip64 extra field (id 1) holds it.
+  std::string extra("\x01\x00\x08\x00", 4);
+  PutUint64(extra, size);
+  const auto grow = static_cast<uint32_t>(extra.size());
+  // The central header first: the local one lies before it and moves it when it grows.
+  const std::size_t central = CentralHeaderOf(zip, name);
+  const std::size_t local = GetUint32(zip, central + 42);
+  const uint32_t central_extra = GetUint16(zip, central + 30);
+  PutUintAt(zip, central + 24, 0xFFFFFFFF, 4);
+  zip.insert(central + 46 + GetUint16(zip, central + 28) + central_extra, extra);
+  PutUintAt(zip, central + 30, central_extra + grow, 2);
+  // Local headers: uncompressed size at 22, name and extra lengths at 26 and 28, name at 30.
+  const uint32_t local_extra = GetUint16(zip, local + 28);
+  PutUintAt(zip, local + 22, 0xFFFFFFFF, 4);
+  zip.insert(local + 30 + GetUint16(zip, local + 26) + local_extra, extra);
+  PutUintAt(zip, local + 28, local_extra + grow, 2);
+  // The end record (PK\5\6): the central directory's size at 12, its offset at 16.
+  const std::size_t end = zip.rfind("PK\5\6");
+  if (end == std::string::npos)
+    throw std::runtime_error("no end of central directory");
+  PutUintAt(zip, end + 12, GetUint32(zip, end + 12) + grow, 4);
+  PutUintAt(zip, end + 16, GetUint32(zip, end + 16) + grow, 4);
+  return zip;
 }
 
 void WriteSelfExtractor(const fs::path& out, const std::string& zip) {

@@ -23,6 +23,14 @@ std::string Zip(const std::vector<ZipItem>& items);
 // The archive with the Unix mode of the entry `name` in the central directory set to `mode`.
 std::string WithUnixMode(std::string zip, const std::string& name, uint32_t mode);
 
+// The archive with the CRC-32 of the file entry `name` changed (in the central directory and
+// in the data descriptor behind its data), so that its data no longer match it.
+std::string WithWrongCrc(std::string zip, const std::string& name);
+
+// The archive with the uncompressed size of its last entry `name` declared as `size` (in its
+// local and central headers, through Zip64 extra fields); its data stay as they are.
+std::string WithDeclaredSize(std::string zip, const std::string& name, uint64_t size);
+
 // Writes an executable self-extractor: the real halvsfx, the archive, and the trailer built
 // here from its documented layout ("HALVSFX1", offset and size as little-endian uint64, the
 // SHA-256 of the archive).

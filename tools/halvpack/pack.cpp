@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/host_files.h"
+#include "sfx/expansion_limit.h"
 #include "sfx/sha256.h"
 #include "sfx/trailer.h"
 
@@ -168,11 +169,19 @@ void WritePayload(const fs::path& sfx, const std::vector<SourceEntry>& entries, 
       WriteAll(fd, data, size, output);
       offset += size;
     });
+    uint64_t unpacked = 0;
     {
       ZipWriter zip(sink);
-      for (const SourceEntry& entry : entries)
+      for (const SourceEntry& entry : entries) {
         zip.Add(entry);
+        unpacked += entry.size;
+      }
       zip.Close();
+    }
+    if (payload::ExceedsExpansion(unpacked, sink.size)) {
+      throw std::runtime_error("Súbory majú spolu " + std::to_string(unpacked) + " B, viac ako " +
+                               std::to_string(payload::kMaxExpansion) + "-násobok archívu (" +
+                               std::to_string(sink.size) + " B); rozbaľovač by taký balík odmietol.");
     }
     const std::string trailer = payload::EncodeTrailer({offset, sink.size, sink.sha.Finish()});
     WriteAll(fd, trailer.data(), trailer.size(), output);

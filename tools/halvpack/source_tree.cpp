@@ -8,6 +8,7 @@
 
 #include "platform/text.h"
 #include "sfx/entry_name.h"
+#include "sfx/name_set.h"
 
 namespace halv::pack {
 namespace fs = std::filesystem;
@@ -65,6 +66,12 @@ std::vector<SourceEntry> ListSourceTree(const fs::path& root) {
     throw std::runtime_error("Priečinok " + root.string() + " sa nedá prečítať: " + ec.message() + ".");
   std::sort(entries.begin(), entries.end(),
             [](const SourceEntry& a, const SourceEntry& b) { return a.name < b.name; });
+  payload::NameSet names;
+  for (const SourceEntry& entry : entries) {
+    const std::string clash = names.Add(entry.name, entry.folder);
+    if (!clash.empty())
+      throw std::runtime_error("Priečinok " + root.string() + " nemožno zbaliť: " + clash + ".");
+  }
   return entries;
 }
 

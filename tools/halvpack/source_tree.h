@@ -23,8 +23,9 @@ struct SourceEntry {
 
 // Every file and folder below `root`, sorted by name byte for byte, so the same folder always
 // gives the same archive. Throws std::runtime_error (Slovak, naming the path) for a symbolic
-// link or a special file, and for a name that is not UTF-8 or that the extractor would refuse
-// or split differently (a "\" or ":" in it).
+// link or a special file, for a name that is not UTF-8 or that the extractor would refuse or
+// split differently (a "\" or ":" in it), and for names that Windows would fold into one
+// (see payload::NameSet).
 std::vector<SourceEntry> ListSourceTree(const std::filesystem::path& root);
 
 }  // namespace halv::pack

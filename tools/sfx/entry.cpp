@@ -48,6 +48,10 @@ Entry CheckedEntry(archive_entry* entry) {
   if (archive_entry_is_encrypted(entry))
     throw SfxError(kExitDamaged,
                    "Archív upgradu je poškodený: položka '" + checked.name + "' je zašifrovaná.");
+  if (!checked.folder && (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0))
+    throw SfxError(kExitDamaged,
+                   "Archív upgradu je poškodený: položka '" + checked.name + "' neuvádza svoju veľkosť.");
+  checked.size = checked.folder ? 0 : static_cast<uint64_t>(archive_entry_size(entry));
   checked.components = payload::NameComponents(checked.name);
   checked.permissions = archive_entry_perm(entry) & 0777;
   if (archive_entry_mtime_is_set(entry))

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
 
 #include "platform/host_errors.h"
 #include "sfx/sfx_error.h"
@@ -29,12 +30,29 @@ void WriteAt(int fd, const void* data, std::size_t size, int64_t offset, const s
   }
 }
 
-void WriteFileWhole(const std::filesystem::path& host, const std::string& windows_path, mode_t mode,
+namespace {
+
+// A new file of a name no one else uses, beside the target; O_NOFOLLOW and O_EXCL, since a
+// name that exists (a link planted there, say) must not be opened.
+int CreateTemporary(int folder, std::string& name, const std::string& windows_path) {
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = ".halvsfx-" + std::to_string(random() % 1000000000000u);
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0)
+      return fd;
+    if (errno != EEXIST)
+      CannotWrite(errno, windows_path);
+  }
+  CannotWrite(EEXIST, windows_path);
+}
+
+}  // namespace
+
+void WriteFileWhole(int folder, const std::string& name, const std::string& windows_path, mode_t mode,
                     std::optional<std::time_t> modified, const std::function<void(int)>& writer) {
-  std::string temp = (host.parent_path() / ".halvsfx-XXXXXX").string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0)
-    CannotWrite(errno, windows_path);
+  std::string temp;
+  const int fd = CreateTemporary(folder, temp, windows_path);
   try {
     writer(fd);
     if (::fchmod(fd, mode) != 0)
@@ -46,17 +64,18 @@ void WriteFileWhole(const std::filesystem::path& host, const std::string& window
     }
   } catch (...) {
     ::close(fd);
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     throw;
   }
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     CannotWrite(err, windows_path);
   }
-  if (::rename(temp.c_str(), host.c_str()) != 0) {
+  // A rename replaces a link under `name` itself and never follows it.
+  if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     CannotWrite(err, windows_path);
   }
 }

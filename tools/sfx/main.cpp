@@ -1,9 +1,13 @@
 // HalvXUpg.exe: the self-extracting payload of an upgrade. Run as
 //   HalvXUpg.exe /dir="<Windows folder>" [/silent]
 // it unpacks the zip appended to its own file into that folder of the Windows namespace
-// ($WINEPREFIX). Exit codes: 0 unpacked; 1 bad arguments; 2 the archive, its trailer or its
-// hash is damaged or missing; 3 an entry would land outside the folder; 4 a folder or file
-// cannot be written. Every failure is explained on stderr; /silent prints nothing on success.
+// ($WINEPREFIX). Exit codes: 0 every file unpacked; 1 bad arguments; 2 the archive, its
+// trailer or its hash is damaged or missing, an entry's data or size is wrong, names repeat or
+// differ in letter case only, or the files would grow beyond reason; 3 an entry would land
+// outside the folder (by its name, or through a symbolic link in the target); 4 a folder or
+// file cannot be written, or the disk has no room for the files. Everything that can be
+// checked without writing is checked first, so a payload or target that fails it leaves the
+// folder as it was. Every failure is explained on stderr; /silent prints nothing on success.
 
 #include <clocale>
 #include <exception>

@@ -9,9 +9,9 @@ namespace halv::sfx {
 enum ExitCode : int {
   kExitOk = 0,
   kExitBadArguments = 1,
-  kExitDamaged = 2,      // the archive, its trailer or its hash is missing or wrong
-  kExitUnsafeEntry = 3,  // an entry would land outside the target folder
-  kExitCannotWrite = 4,  // the target folder or a file in it cannot be written
+  kExitDamaged = 2,      // the archive, its trailer, its hash or an entry is missing or wrong
+  kExitUnsafeEntry = 3,  // an entry would land outside the target folder (a link on its way)
+  kExitCannotWrite = 4,  // the target folder or a file in it cannot be written, or has no room
 };
 
 // A failure that ends the extractor: the exit code and the Slovak message for stderr.

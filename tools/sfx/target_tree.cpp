@@ -1,29 +1,68 @@
 #include "sfx/target_tree.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "platform/text.h"
 #include "sfx/file_writer.h"
 #include "sfx/sfx_error.h"
 
 namespace halv::sfx {
-namespace fs = std::filesystem;
+namespace {
 
-TargetTree::TargetTree(fs::path host, std::string windows)
-    : host_(std::move(host)), windows_(std::move(windows)) {
-  folders_.emplace("", host_);
+[[noreturn]] void LinkInTheWay(const std::string& windows) {
+  throw SfxError(kExitUnsafeEntry,
+                 "Rozbaľovanie zlyhalo: " + windows +
+                     " je symbolický odkaz; zápis cezeň by skončil mimo cieľového priečinka.");
 }
 
-TargetTree::Listing& TargetTree::ListingOf(const fs::path& folder) {
-  auto [it, inserted] = listings_.try_emplace(folder.string());
-  if (inserted) {
-    std::error_code ec;
-    for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec))
-      Remember(it->second, entry->path().filename().string());
+[[noreturn]] void FileInTheWay(const std::string& windows) {
+  throw SfxError(kExitCannotWrite, "Rozbaľovanie zlyhalo: " + windows + " je súbor, nie priečinok.");
+}
+
+// The subfolder `name` of `parent`, opened without following a link.
+UniqueFd OpenSubfolder(int parent, const std::string& name, const std::string& windows) {
+  const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0)
+    return UniqueFd(fd);
+  const int err = errno;
+  struct stat st {};
+  if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(st.st_mode))
+      LinkInTheWay(windows);
+    if (!S_ISDIR(st.st_mode))
+      FileInTheWay(windows);
   }
+  CannotWrite(err, windows);
+}
+
+}  // namespace
+
+TargetTree::TargetTree(UniqueFd folder, std::string windows)
+    : root_(std::move(folder)), windows_(std::move(windows)) {}
+
+TargetTree::Listing& TargetTree::ListingOf(int folder, const std::string& key, const std::string& windows) {
+  auto [it, inserted] = listings_.try_emplace(key);
+  if (!inserted)
+    return it->second;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    if (fd >= 0)
+      ::close(fd);
+    listings_.erase(it);
+    CannotWrite(err, windows);
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..")
+      Remember(it->second, name);
+  }
+  ::closedir(dir);
   return it->second;
 }
 
@@ -36,52 +75,73 @@ void TargetTree::Remember(Listing& listing, const std::string& name) {
     it->second = name;
 }
 
-std::string TargetTree::Existing(const fs::path& folder, const std::string& name) {
-  Listing& listing = ListingOf(folder);
+std::string TargetTree::Existing(int folder, const std::string& key, const std::string& name,
+                                 const std::string& windows) {
+  Listing& listing = ListingOf(folder, key, windows);
   if (listing.names.contains(name))
     return name;
   const auto it = listing.by_folded_name.find(text::FoldCase(name));
   return it == listing.by_folded_name.end() ? std::string() : it->second;
 }
 
-fs::path TargetTree::MakeFolder(const std::vector<std::string>& components) {
-  std::string key;
-  fs::path folder = host_;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    key += (i == 0 ? "" : "/") + components[i];
-    if (const auto known = folders_.find(key); known != folders_.end()) {
-      folder = known->second;
-      continue;
+bool TargetTree::Walk(const std::vector<std::string>& components, std::size_t count, bool make,
+                      Opened& opened) {
+  opened.fd = UniqueFd(::fcntl(root_.Get(), F_DUPFD_CLOEXEC, 0));
+  if (opened.fd.Get() < 0)
+    CannotWrite(errno, windows_);
+  opened.key.clear();
+  for (std::size_t i = 0; i < count; ++i) {
+    const int parent = opened.fd.Get();
+    const auto first = components.begin();
+    const std::string above = WindowsPath({first, first + static_cast<long>(i)});
+    const std::string here = WindowsPath({first, first + static_cast<long>(i) + 1});
+    std::string name = Existing(parent, opened.key, components[i], above);
+    if (name.empty()) {
+      if (!make)
+        return false;
+      name = components[i];
+      if (::mkdirat(parent, name.c_str(), 0777) != 0)
+        CannotWrite(errno, here);
+      Remember(ListingOf(parent, opened.key, above), name);
     }
-    const std::vector<std::string> so_far(components.begin(), components.begin() + static_cast<long>(i) + 1);
-    const std::string existing = Existing(folder, components[i]);
-    if (existing.empty()) {
-      folder /= components[i];
-      if (::mkdir(folder.c_str(), 0777) != 0)
-        CannotWrite(errno, WindowsPath(so_far));
-      Remember(ListingOf(folder.parent_path()), components[i]);
-    } else {
-      folder /= existing;
-      struct stat st {};
-      if (::stat(folder.c_str(), &st) != 0)
-        CannotWrite(errno, WindowsPath(so_far));
-      if (!S_ISDIR(st.st_mode))
-        throw SfxError(kExitCannotWrite,
-                       "Rozbaľovanie zlyhalo: " + WindowsPath(so_far) + " je súbor, nie priečinok.");
-    }
-    folders_.emplace(key, folder);
+    opened.fd = OpenSubfolder(parent, name, here);
+    opened.key += "/" + name;
   }
-  return folder;
+  return true;
 }
 
-fs::path TargetTree::FilePath(const std::vector<std::string>& components) {
-  const fs::path folder = MakeFolder({components.begin(), components.end() - 1});
-  const std::string existing = Existing(folder, components.back());
-  return folder / (existing.empty() ? components.back() : existing);
+void TargetTree::Check(const std::vector<std::string>& components, bool folder) {
+  Opened opened;
+  if (!Walk(components, folder ? components.size() : components.size() - 1, false, opened) || folder)
+    return;
+  const std::string windows = WindowsPath(components);
+  const std::string name = Existing(opened.fd.Get(), opened.key, components.back(), windows);
+  if (name.empty())
+    return;
+  struct stat st {};
+  if (::fstatat(opened.fd.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    CannotWrite(errno, windows);
+  if (S_ISLNK(st.st_mode))
+    LinkInTheWay(windows);
+  if (S_ISDIR(st.st_mode))
+    CannotWrite(EISDIR, windows);
 }
 
-void TargetTree::Added(const fs::path& file) {
-  Remember(ListingOf(file.parent_path()), file.filename().string());
+UniqueFd TargetTree::MakeFolder(const std::vector<std::string>& components) {
+  Opened opened;
+  Walk(components, components.size(), true, opened);
+  return std::move(opened.fd);
+}
+
+TargetTree::Place TargetTree::FilePlace(const std::vector<std::string>& components) {
+  Opened opened;
+  Walk(components, components.size() - 1, true, opened);
+  std::string name = Existing(opened.fd.Get(), opened.key, components.back(), WindowsPath(components));
+  return {std::move(opened.fd), name.empty() ? components.back() : std::move(name), std::move(opened.key)};
+}
+
+void TargetTree::Added(const Place& place) {
+  Remember(ListingOf(place.folder.Get(), place.key, windows_), place.name);
 }
 
 std::string TargetTree::WindowsPath(const std::vector<std::string>& components) const {

@@ -55,19 +55,27 @@ archive_entry* ZipReader::Next() {
   return entry;
 }
 
-void ZipReader::ReadData(const std::string& name,
+void ZipReader::ReadData(const std::string& name, uint64_t size,
                          const std::function<void(const void*, std::size_t, int64_t)>& sink) {
+  uint64_t end = 0;
   for (;;) {
     const void* block = nullptr;
-    std::size_t size = 0;
+    std::size_t length = 0;
     la_int64_t offset = 0;
-    const int rc = archive_read_data_block(archive_, &block, &size, &offset);
+    const int rc = archive_read_data_block(archive_, &block, &length, &offset);
     if (rc == ARCHIVE_EOF)
-      return;
+      break;
     if (rc != ARCHIVE_OK)
       Damaged("položka '" + name + "' sa nedá rozbaliť");
-    sink(block, size, offset);
+    if (offset < 0 || static_cast<uint64_t>(offset) > size || length > size - static_cast<uint64_t>(offset))
+      throw SfxError(kExitDamaged,
+                     "Archív upgradu je poškodený: položka '" + name + "' je väčšia, ako uvádza archív.");
+    sink(block, length, offset);
+    end = std::max(end, static_cast<uint64_t>(offset) + length);
   }
+  if (end != size)
+    throw SfxError(kExitDamaged,
+                   "Archív upgradu je poškodený: položka '" + name + "' je menšia, ako uvádza archív.");
 }
 
 long ZipReader::Read(archive* a, void* self, const void** buffer) {

@@ -29,9 +29,11 @@ class ZipReader {
   archive_entry* Next();
 
   // Hands the data of the current entry to `sink` piece by piece, with each piece's offset
-  // in the entry. Throws SfxError(kExitDamaged) for damaged data (a wrong CRC, say), naming
-  // the entry by `name`.
-  void ReadData(const std::string& name, const std::function<void(const void*, std::size_t, int64_t)>& sink);
+  // in the entry. Throws SfxError(kExitDamaged) for damaged data (a wrong CRC, say) and for
+  // data that do not end exactly at the declared `size` (stopping at the first byte past
+  // it, so a lying header costs no more than it declares), naming the entry by `name`.
+  void ReadData(const std::string& name, uint64_t size,
+                const std::function<void(const void*, std::size_t, int64_t)>& sink);
 
  private:
   static long Read(archive* a, void* self, const void** buffer);
