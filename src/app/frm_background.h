@@ -41,6 +41,10 @@ class frmBackground {
   // Runs one statement of the driver: a failure is logged with its bare description.
   template <typename Fn>
   void Statement(Fn&& fn);
+  // A statement of the file work that the run cannot do without: a failure is logged, shown in a
+  // box as `shown` + its description, and sets `*incomplete`, so that the run ends as failed.
+  template <typename Fn>
+  void Statement(Fn&& fn, bool* incomplete, const char* shown);
   void Run(UpgradeSteps& steps);
   // Database steps 1 to 3; false when one failed and the summary is shown.
   bool RunDatabaseSteps(UpgradeSteps& steps, Upgrader* upgrader);

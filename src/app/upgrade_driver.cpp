@@ -9,7 +9,6 @@
 #include "ui/progress_bar.h"
 #include "ui/rtf_reader.h"
 #include "util/end_program.h"
-#include "util/ini.h"
 #include "util/log.h"
 #include "util/resume_next.h"
 #include "util/strings.h"
@@ -20,6 +19,9 @@ namespace {
 constexpr const char* kNotSaved = "Súbory komunikátora sa nepodarilo odložiť: ";
 constexpr const char* kLibrariesKept =
     "\r\n\r\nStaré knižnice zostali na mieste. Upgrade bol neúspešný a treba ho zopakovať.";
+constexpr const char* kLibrariesNotDeleted = "Staré knižnice sa nepodarilo celkom odstrániť: ";
+constexpr const char* kHalvDirNotCopied = "Súbory programu sa nepodarilo celé skopírovať: ";
+constexpr const char* kSettingNotWritten = "Do súboru Halvora.ini sa nepodarilo zapísať ImportChecked: ";
 constexpr const char* kStepPrefix[] = {"", "Nahrávanie dát ", "Aktualizácia dát ", "Defragmentácia "};
 
 Upgrader& Require(Upgrader* upgrader) {
@@ -33,6 +35,20 @@ Upgrader& Require(Upgrader* upgrader) {
 template <typename Fn>
 void frmBackground::Statement(Fn&& fn) {
   util::ResumeNext([&](const Error& e) { util::WriteLog(env_, e.Description()); }, std::forward<Fn>(fn));
+}
+
+template <typename Fn>
+void frmBackground::Statement(Fn&& fn, bool* incomplete, const char* shown) {
+  util::ResumeNext(
+      [&](const Error& e) {
+        util::WriteLog(env_, e.Description());
+        *incomplete = true;
+        Statement([&] {
+          shell_.MessageBox(shown + e.Description(), ui::kProgramTitle, ui::Buttons::kOkOnly,
+                            ui::Icon::kCritical);
+        });
+      },
+      std::forward<Fn>(fn));
 }
 
 void frmBackground::Run(UpgradeSteps& steps) {
@@ -74,6 +90,7 @@ void frmBackground::Run(UpgradeSteps& steps) {
   Statement([&] { state_.gsSourceDir = util::EnsureBackslash(state_.gsSourceDir); });
   bool manifest_done = false;
   int not_copied = 0;
+  bool incomplete = false;  // a step of the file work failed: the run cannot end as done
   Statement([&] { manifest_done = steps.CopyUpgradeFiles("", "", "", false, not_copied); });
   if (!manifest_done) {
     Unload();
@@ -91,8 +108,9 @@ void frmBackground::Run(UpgradeSteps& steps) {
     Unload();
     return;
   }
-  Statement([&] { steps.DeleteOldLibs(); });
-  Statement([&] { steps.CopyUpgraderToData(util::EnsureBackslash(state_.gsTargetDir) + "Data\\Upg\\"); });
+  Statement([&] { steps.DeleteOldLibs(); }, &incomplete, kLibrariesNotDeleted);
+  Statement([&] { steps.CopyUpgraderToData(util::EnsureBackslash(state_.gsTargetDir) + "Data\\Upg\\"); },
+            &incomplete, kHalvDirNotCopied);
   Statement([&] {
     const std::string news = state_.gsSourceDir + "Novinky.rtf";
     if (env_.FileExists(news))
@@ -102,8 +120,9 @@ void frmBackground::Run(UpgradeSteps& steps) {
   Statement([&] {
     int templates_not_copied = 0;
     steps.CopyUpgradeFiles("RT", "", "", false, templates_not_copied);
+    not_copied += templates_not_copied;
   });
-  Statement([&] { steps.CopyHalvDir(); });
+  Statement([&] { steps.CopyHalvDir(); }, &incomplete, kHalvDirNotCopied);
   Statement([&] { steps.RestoreCommunicatorFiles(); });
   Statement([&] {
     window.PassToDatabaseSteps();
@@ -140,16 +159,19 @@ void frmBackground::Run(UpgradeSteps& steps) {
   });
   Statement([&] { shell_.Sleep(std::chrono::milliseconds(500)); });
   upgrader.reset();
-  Statement([&] {
-    util::WriteIniValue(env_, "Database", "ImportChecked", "True", state_.gsTargetDir + "Halvora.ini");
-  });
+  Statement(
+      [&] {
+        env_.WriteProfileString("Database", "ImportChecked", "True", state_.gsTargetDir + "Halvora.ini");
+      },
+      &incomplete, kSettingNotWritten);
   Statement([&] { steps.CleanSourceFolder(); });
   Statement([&] {
     shell_.MessageBox("Upgrade produktu Halvora prebehol úspešne.", ui::kProgramTitle, ui::Buttons::kOkOnly,
                       ui::Icon::kInformation);
   });
-  // Each file that the manifest pass could not copy was shown; an installer learns of it here.
-  util::EndProgram(not_copied == 0 ? util::kExitDone : util::kExitFailed);
+  // Each file that could not be copied or deleted, and each setting that could not be written,
+  // was shown; an installer learns of it here.
+  util::EndProgram(not_copied == 0 && !incomplete ? util::kExitDone : util::kExitFailed);
 }
 
 bool frmBackground::RunDatabaseSteps(UpgradeSteps& steps, Upgrader* upgrader) {

@@ -5,16 +5,11 @@
 #include "util/strings.h"
 
 namespace halv::deploy {
-namespace {
-
-constexpr const char* kFiles[] = {"Communicator.mdb", "KvCommunicatorLib.ini"};
-
-}  // namespace
 
 void SaveCommunicatorFiles(const UpgradeState& state, platform::Env& env) {
   const std::string target = util::EnsureBackslash(state.gsTargetDir);
   IgnoreErrors([&] { env.CreateFolder(target + "Temp"); });
-  for (const char* name : kFiles) {
+  for (const char* name : kCommunicatorFiles) {
     const std::string original = target + "Lib\\" + name;
     const std::string saved = target + "Temp\\" + name;
     if (!env.FileExists(original)) {
@@ -31,7 +26,7 @@ void SaveCommunicatorFiles(const UpgradeState& state, platform::Env& env) {
 
 void RestoreCommunicatorFiles(const UpgradeState& state, platform::Env& env) {
   const std::string target = util::EnsureBackslash(state.gsTargetDir);
-  for (const char* name : kFiles) {
+  for (const char* name : kCommunicatorFiles) {
     const std::string saved = target + "Temp\\" + name;
     const std::string original = target + "Lib\\" + name;
     if (!env.FileExists(saved))

@@ -8,6 +8,9 @@
 
 namespace halv::deploy {
 
+// The user's files in "Lib".
+inline constexpr const char* kCommunicatorFiles[] = {"Communicator.mdb", "KvCommunicatorLib.ini"};
+
 // Copies "Lib\Communicator.mdb" and "Lib\KvCommunicatorLib.ini" of the installation into its
 // "Temp" folder (made when missing) and checks that each copy holds the same bytes; a file that
 // the installation lacks has its copy of an earlier run deleted, so that Temp holds this run's

@@ -13,7 +13,8 @@ namespace halv::deploy {
 // In run modes A and F only: makes `folder` (one level) and copies the upgrade program
 // ("HalvUpgr.exe" of its own folder, else "Upg.exe") there as "Upg.exe" and "HalvXUpg.exe" beside
 // it, each copy left with the archive attribute alone (writable). Nothing is copied when the
-// program runs from `folder` itself. Every step goes on after a failure.
+// program runs from `folder` itself. Every step goes on after a failure; the first copy that
+// failed is thrown at the end, so that a later run never lacks them without a word.
 void CopyUpgraderToData(const std::string& folder, const UpgradeState& state, platform::Env& env);
 
 }  // namespace halv::deploy

@@ -9,13 +9,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "dao/convert.h"
 #include "dao/dao_handles.h"
 #include "dao/engine.h"
+#include "support/slurp.h"
 #include "support/temp_root.h"
 #include "util/version.h"
 
@@ -25,6 +24,7 @@ namespace halv::dbupgrade::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using ::halv::testing::Slurp;
 using Clock = std::chrono::steady_clock;
 
 constexpr long kDataRows = 200000;
@@ -44,13 +44,6 @@ void Fill(dao::Database& db, const std::string& table, long rows) {
     rs->Update();
   }
   rs->Close();
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The installation every case starts from, built once.

@@ -206,6 +206,8 @@ TEST_F(MaintenanceTest, DeleteOldLibsEmptiesLibAndLibNetAndTakesTheDlls) {
     Files before;
     std::vector<std::string> read_only;
     Files after;
+    bool fails = false;
+    Files payload = {};  // below HalvDir
   } cases[] = {
       {"everything deletable",
        {{"Lib/a.dll", "a"},
@@ -227,10 +229,29 @@ TEST_F(MaintenanceTest, DeleteOldLibsEmptiesLibAndLibNetAndTakesTheDlls) {
         {"Halvora.exe", "program"},
         {"Lib/", ""},
         {"LibNet/", ""}}},
-      {"read-only files stay",
+      {"read-only files stay, and say so",
        {{"Lib/Sub/c.dll", "c"}, {"Lib/Chránená.dll", "r"}, {"Chránená.dll", "r"}},
        {"Lib/Chránená.dll", "Chránená.dll"},
-       {{"Chránená.dll", "r"}, {"Lib/", ""}, {"Lib/Chránená.dll", "r"}}},
+       {{"Chránená.dll", "r"}, {"Lib/", ""}, {"Lib/Chránená.dll", "r"}},
+       true},
+      // Until its new file takes its place, each file that the new libraries bring keeps its old one.
+      {"what the new libraries bring stays for them to replace",
+       {{"Lib/a.dll", "a"},
+        {"Lib/Sub/c.dll", "c"},
+        {"Lib/Sub/d.dll", "d"},
+        {"Lib/Iný/e.dll", "e"},
+        {"LibNet/n.dll", "n"},
+        {"HalvLib.dll", "h"},
+        {"ZLIB.DLL", "z"}},
+       {},
+       {{"Lib/", ""},
+        {"Lib/a.dll", "a"},
+        {"Lib/Sub/", ""},
+        {"Lib/Sub/c.dll", "c"},
+        {"LibNet/", ""},
+        {"ZLIB.DLL", "z"}},
+       false,
+       {{"Lib/A.DLL", "nová"}, {"Lib/SUB/C.dll", "nová"}, {"Lib/Nová/x.dll", "x"}, {"zlib.dll", "nová"}}},
       {"no Lib, no LibNet, no DLL", {{"Halvora.exe", "program"}}, {}, {{"Halvora.exe", "program"}}},
   };
   for (const Case& c : cases) {
@@ -238,7 +259,9 @@ TEST_F(MaintenanceTest, DeleteOldLibsEmptiesLibAndLibNetAndTakesTheDlls) {
     PutAll(kInstall, c.before);
     for (const std::string& name : c.read_only)
       MakeReadOnly(kInstall + name);
-    DeleteOldLibs(state, root.Env());
+    std::filesystem::remove_all(C(kPayload));
+    PutAll(std::string(kPayload) + "HalvDir/", c.payload);
+    EXPECT_EQ(Failure([&] { DeleteOldLibs(state, root.Env()); }).empty(), !c.fails) << c.label;
     EXPECT_EQ(Installation(), c.after) << c.label;
   }
 }

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
+#include <set>
 
 #include "app/main_program.h"
 #include "app/production_steps.h"
@@ -25,24 +25,19 @@
 #include "support/failing_vfs.h"
 #include "support/fault_env.h"
 #include "support/scripted_shell.h"
+#include "support/slurp.h"
 #include "tools/run_program.h"
 #include "util/version.h"
 
 namespace halv {
 namespace {
 namespace fs = std::filesystem;
+using ::halv::testing::Slurp;
 
 constexpr const char* kDatabases[] = {"Halvora.mdb", "HalvDta.mdb"};
 // The vendor's code lists, which the upgrade refreshes by design: their rows may change.
 constexpr const char* kCodeLists[] = {"tbl_kalendar", "tbl_diagnozy", "tbl_vyrazstdtexty",
                                       "tbl_standartnetexty"};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool IsCodeList(const std::string& table) {
   return std::any_of(std::begin(kCodeLists), std::end(kCodeLists),
@@ -110,22 +105,31 @@ Contents Read(platform::Env& env, const std::string& path,
 struct Outcome {
   int exit_code = -1;
   std::vector<std::string> boxes;
+  std::string summary;  // the text of the window's summary at its end
   long env_changes = 0;
   long env_fired = 0;
 };
 
-// The steps of a real run that arm the fault as the database stage begins: the file deployment
-// before it runs as it always does, and the sweep counts the I/O of the database stage alone.
-class ArmedAtDatabaseStage final : public app::UpgradeSteps {
+// The stage of the run whose I/O a sweep counts: the files (from the preparation of the payload
+// folder on) or the databases.
+enum class Stage { kFileStage, kDatabaseStage };
+
+// The steps of a real run that arm the fault as the chosen stage begins: what runs before it runs as
+// it always does, and the sweep counts the I/O from there on.
+class ArmedAtStage final : public app::UpgradeSteps {
  public:
-  ArmedAtDatabaseStage(std::unique_ptr<app::UpgradeSteps> steps, std::function<void()> arm)
-      : steps_(std::move(steps)), arm_(std::move(arm)) {}
+  ArmedAtStage(std::unique_ptr<app::UpgradeSteps> steps, Stage stage, std::function<void()> arm)
+      : steps_(std::move(steps)), stage_(stage), arm_(std::move(arm)) {}
 
   void FindInstallFolder(bool use_command_line_folder) override {
     steps_->FindInstallFolder(use_command_line_folder);
   }
   void BuildDbList() override { steps_->BuildDbList(); }
-  void PrepareSourceFolder() override { steps_->PrepareSourceFolder(); }
+  void PrepareSourceFolder() override {
+    if (stage_ == Stage::kFileStage)
+      arm_();
+    steps_->PrepareSourceFolder();
+  }
   void DeleteMatchingFiles(const std::string& folder, const std::string& pattern,
                            bool delete_matching) override {
     steps_->DeleteMatchingFiles(folder, pattern, delete_matching);
@@ -143,18 +147,19 @@ class ArmedAtDatabaseStage final : public app::UpgradeSteps {
   void StampVersions() override { steps_->StampVersions(); }
   void CleanSourceFolder() override { steps_->CleanSourceFolder(); }
   std::unique_ptr<app::Upgrader> NewUpgrader() override {
-    arm_();
+    if (stage_ == Stage::kDatabaseStage)
+      arm_();
     return steps_->NewUpgrader();
   }
 
  private:
   std::unique_ptr<app::UpgradeSteps> steps_;
+  Stage stage_;
   std::function<void()> arm_;
 };
 
-// A whole upgrade of the installation in `prefix`; `arm` sets the fault, which the database
-// stage meets.
-Outcome Upgrade(const fs::path& prefix, testing::FailingVfs& vfs,
+// A whole upgrade of the installation in `prefix`; `arm` sets the fault as `stage` begins.
+Outcome Upgrade(const fs::path& prefix, testing::FailingVfs& vfs, Stage stage,
                 const std::function<void(testing::FaultEnv&)>& arm) {
   // The payload's extractor, a child process, finds the namespace through the environment.
   ::setenv("WINEPREFIX", prefix.c_str(), 1);
@@ -169,14 +174,16 @@ Outcome Upgrade(const fs::path& prefix, testing::FailingVfs& vfs,
   Outcome run;
   run.exit_code =
       app::RunMain(state, env, shell, "/A /X", [&](UpgradeState& s, ui::BackgroundWindow& window) {
-        return std::make_unique<ArmedAtDatabaseStage>(
-            std::make_unique<app::ProductionSteps>(s, env, shell, window), [&] { arm(env); });
+        return std::make_unique<ArmedAtStage>(std::make_unique<app::ProductionSteps>(s, env, shell, window),
+                                              stage, [&] { arm(env); });
       });
   vfs.Disarm();
   run.env_changes = env.Changes();
   run.env_fired = env.Fired();
   for (const auto& box : shell.boxes)
     run.boxes.push_back(box.text);
+  if (shell.last_seen)
+    run.summary = shell.last_seen->rtbInfo.Text();
   return run;
 }
 
@@ -211,7 +218,9 @@ class FaultSweepTest : public ::testing::Test {
       (*before_)[name] = Read(*env, DataPath(name));
     // A run without faults says what an upgraded database holds.
     Fresh();
-    ASSERT_EQ(Upgrade(Work(), *vfs_, [](testing::FaultEnv&) {}).exit_code, 0);
+    pristine_files_ = new Files(InstallationFiles(Pristine()));
+    ASSERT_EQ(Upgrade(Work(), *vfs_, Stage::kDatabaseStage, [](testing::FaultEnv&) {}).exit_code, 0);
+    upgraded_files_ = new Files(InstallationFiles(Work()));
     auto after = platform::NewHostEnv(Work());
     for (const char* name : kDatabases) {
       (*upgraded_)[name] = Read(*after, DataPath(name), &(*before_)[name].columns);
@@ -225,6 +234,8 @@ class FaultSweepTest : public ::testing::Test {
     delete base_;
     delete before_;
     delete upgraded_;
+    delete pristine_files_;
+    delete upgraded_files_;
   }
 
   static fs::path Pristine() { return *base_ / "pristine"; }
@@ -241,23 +252,84 @@ class FaultSweepTest : public ::testing::Test {
     return bytes;
   }
 
-  // A run on a fresh copy of the demo: "" when what it left keeps every promise, else what is
-  // wrong; after a failed run, a second one without the fault must complete the upgrade.
-  std::string RunAndCheck(const std::function<void(testing::FaultEnv&)>& arm, bool& fired, bool& failed) {
+  // A run on a fresh copy of the demo with the fault armed as `stage` begins: "" when what it left
+  // keeps every promise, else what is wrong; after a failed run, a second one without the fault
+  // must complete the upgrade.
+  std::string RunAndCheck(Stage stage, const std::function<void(testing::FaultEnv&)>& arm, bool& fired,
+                          bool& failed) {
     Fresh();
-    const Outcome run = Upgrade(Work(), *vfs_, [&](testing::FaultEnv& env) { arm(env); });
+    const Outcome run = Upgrade(Work(), *vfs_, stage, [&](testing::FaultEnv& env) { arm(env); });
     fired = run.env_fired > 0 || vfs_->Fired() > 0;
     failed = run.exit_code != 0;
     const auto originals = Bytes(Pristine());
-    std::string wrong = Check(run, originals, originals);
+    std::string wrong = Check(run, originals, originals) + CheckFiles(run);
     if (wrong.empty() && failed) {
       const auto before_rerun = Bytes(Work());
-      const Outcome again = Upgrade(Work(), *vfs_, [](testing::FaultEnv&) {});
+      const Outcome again = Upgrade(Work(), *vfs_, stage, [](testing::FaultEnv&) {});
       wrong = again.exit_code != 0 ? "the rerun ended with " + std::to_string(again.exit_code)
-                                   : Check(again, before_rerun, originals);
+                                   : Check(again, before_rerun, originals) + CheckFiles(again);
       if (!wrong.empty())
         wrong = "after a rerun: " + wrong;
     }
+    return wrong;
+  }
+
+  // The files of the installation by path, but for those the database checks judge (the
+  // databases and their backups), the work folders under Temp, and the journals beside files.
+  using Files = std::map<std::string, std::string>;
+  static Files InstallationFiles(const fs::path& prefix) {
+    const fs::path root = prefix / "drive_c/KORVEN/Halvora";
+    Files files;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+      const std::string relative = fs::relative(it->path(), root).string();
+      if (it->is_directory() && text::EqualsNoCase(relative, "Temp")) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      const bool database = text::EqualsNoCase(it->path().parent_path().filename().string(), "Data") &&
+                            text::EqualsNoCase(it->path().extension().string(), ".mdb");
+      if (!it->is_regular_file() || database || relative.ends_with("-journal"))
+        continue;
+      files[relative] = Slurp(it->path());
+    }
+    return files;
+  }
+
+  // What is wrong with the installation's files after `run`: each is its old content or its new one
+  // whole, missing only where the upgrade removes it or has not yet copied it; a run that left one
+  // short of its new content says that it failed, and in a box.
+  static std::string CheckFiles(const Outcome& run) {
+    const Files now = InstallationFiles(Work());
+    std::set<std::string> paths;
+    for (const Files* files : std::initializer_list<const Files*>{&now, pristine_files_, upgraded_files_}) {
+      for (const auto& entry : *files)
+        paths.insert(entry.first);
+    }
+    std::string wrong;
+    std::vector<std::string> short_of_new;
+    for (const std::string& path : paths) {
+      const auto have = now.find(path);
+      const auto old_file = pristine_files_->find(path);
+      const auto new_file = upgraded_files_->find(path);
+      const bool is_old = have == now.end()
+                              ? old_file == pristine_files_->end()
+                              : old_file != pristine_files_->end() && have->second == old_file->second;
+      const bool is_new = have == now.end()
+                              ? new_file == upgraded_files_->end()
+                              : new_file != upgraded_files_->end() && have->second == new_file->second;
+      if (!is_old && !is_new)
+        wrong += path + (have == now.end() ? " is missing; " : " is neither its old nor its new content; ");
+      if (!is_new)
+        short_of_new.push_back(path);
+    }
+    if (!short_of_new.empty() && run.exit_code == 0) {
+      wrong += "after a run that ended 0, these files are not new:";
+      for (const std::string& path : short_of_new)
+        wrong += " " + path;
+      wrong += "; ";
+    }
+    if (run.exit_code != 0 && run.boxes.empty() && run.summary.find("chyby") == std::string::npos)
+      wrong += "the run failed without a word; ";
     return wrong;
   }
 
@@ -323,11 +395,15 @@ class FaultSweepTest : public ::testing::Test {
   static testing::FailingVfs* vfs_;
   static std::map<std::string, Contents>* before_;
   static std::map<std::string, Contents>* upgraded_;
+  static Files* pristine_files_;
+  static Files* upgraded_files_;
 };
 fs::path* FaultSweepTest::base_ = nullptr;
 testing::FailingVfs* FaultSweepTest::vfs_ = nullptr;
 std::map<std::string, Contents>* FaultSweepTest::before_ = nullptr;
 std::map<std::string, Contents>* FaultSweepTest::upgraded_ = nullptr;
+FaultSweepTest::Files* FaultSweepTest::pristine_files_ = nullptr;
+FaultSweepTest::Files* FaultSweepTest::upgraded_files_ = nullptr;
 
 TEST_F(FaultSweepTest, TheRunWithoutFaultsKeepsEveryRow) {
   for (const char* name : kDatabases) {
@@ -353,6 +429,7 @@ TEST_P(VfsSweep, EveryIoOfTheEngineMayFail) {
   for (long n = 1;; ++n) {
     bool fired = false, failed = false;
     const std::string wrong = RunAndCheck(
+        Stage::kDatabaseStage,
         [&](testing::FaultEnv&) { vfs_->FailAt(n, ops, GetParam().fault, GetParam().persistent); }, fired,
         failed);
     ASSERT_EQ(wrong, "") << "fault at I/O " << n;
@@ -372,6 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, VfsSweep,
 
 struct EnvCase {
   const char* name;
+  Stage stage;
   testing::FaultEnv::Fault fault;
   bool persistent;
 };
@@ -382,12 +460,14 @@ TEST_P(EnvSweep, EveryChangeOfAFileMayFail) {
   long failed_runs = 0;
   for (long n = 1;; ++n) {
     bool fired = false, failed = false;
-    const std::string wrong =
-        RunAndCheck([&](testing::FaultEnv& env) { env.FailAt(n, GetParam().fault, GetParam().persistent); },
-                    fired, failed);
+    const std::string wrong = RunAndCheck(
+        GetParam().stage,
+        [&](testing::FaultEnv& env) { env.FailAt(n, GetParam().fault, GetParam().persistent); }, fired,
+        failed);
     ASSERT_EQ(wrong, "") << "fault at change " << n;
     if (!fired) {
-      std::printf("swept %ld changes of files in the database stage, %ld runs failed\n", n - 1, failed_runs);
+      std::printf("swept %ld changes of files from the %s stage on, %ld runs failed\n", n - 1,
+                  GetParam().stage == Stage::kFileStage ? "file" : "database", failed_runs);
       break;
     }
     failed_runs += failed ? 1 : 0;
@@ -396,8 +476,13 @@ TEST_P(EnvSweep, EveryChangeOfAFileMayFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, EnvSweep,
-                         ::testing::Values(EnvCase{"DiskFull", testing::FaultEnv::Fault::kDiskFull, true},
-                                           EnvCase{"AccessDeniedOnce",
+                         ::testing::Values(EnvCase{"DiskFull", Stage::kDatabaseStage,
+                                                   testing::FaultEnv::Fault::kDiskFull, true},
+                                           EnvCase{"AccessDeniedOnce", Stage::kDatabaseStage,
+                                                   testing::FaultEnv::Fault::kAccessDenied, false},
+                                           EnvCase{"FileStageDiskFull", Stage::kFileStage,
+                                                   testing::FaultEnv::Fault::kDiskFull, true},
+                                           EnvCase{"FileStageAccessDeniedOnce", Stage::kFileStage,
                                                    testing::FaultEnv::Fault::kAccessDenied, false}),
                          [](const ::testing::TestParamInfo<EnvCase>& p) { return p.param.name; });
 

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "demo_prefix.h"
+#include "support/slurp.h"
 
 namespace halv {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ::halv::testing::Slurp;
 
 std::string Quoted(const fs::path& p) {
   return "'" + p.string() + "'";

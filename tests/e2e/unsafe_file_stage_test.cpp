@@ -7,26 +7,20 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "demo_prefix.h"
+#include "support/slurp.h"
 
 namespace halv {
 namespace {
 namespace fs = std::filesystem;
+using ::halv::testing::Slurp;
 
 using Entries = std::map<std::string, std::string>;
 
 constexpr const char* kTemp = "KORVEN/Halvora/Temp";
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Write(const fs::path& p, const std::string& bytes) {
   fs::create_directories(p.parent_path());

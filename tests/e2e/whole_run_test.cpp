@@ -5,27 +5,20 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include "dao/convert.h"
 #include "dao/engine.h"
 #include "dao/recordset.h"
 #include "platform/env.h"
+#include "support/slurp.h"
 #include "tools/run_program.h"
 
 namespace halv {
 namespace {
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ::halv::testing::Slurp;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;

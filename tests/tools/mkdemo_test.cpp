@@ -4,16 +4,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dao/convert.h"
 #include "dao/engine.h"
+#include "support/slurp.h"
 #include "support/temp_root.h"
 #include "tools/run_program.h"
 
@@ -23,13 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr long kVisits = 40;
 constexpr char kData[] = "C:\\KORVEN\\Halvora\\Data\\";
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Every file below `folder`, by its relative path, with its contents.
 std::map<std::string, std::string> FilesOf(const fs::path& folder) {

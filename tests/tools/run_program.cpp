@@ -5,22 +5,14 @@
 #include <sys/wait.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "support/slurp.h"
 
 extern char** environ;
 
 namespace halv::testing {
-namespace {
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Outcome RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& prefix,
                    const std::string& input) {
