@@ -1,26 +1,13 @@
 // The process entry: picks the user interface and hands over to modGlob.Main.
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/front_end.h"
 #include "app/main_program.h"
 #include "platform/env.h"
 #include "ui/console/console_shell.h"
 #include "ui/qt/qt_shell.h"
-#include "util/end_program.h"
-
-namespace {
-
-bool HasDisplay() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0')
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Taken before the toolkit sees argv, which it may edit.
@@ -28,13 +15,23 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     arguments += (i > 1 ? " " : "") + std::string(argv[i]);
 
-  const char* choice = std::getenv("HALV_UI");
-  const std::string ui = choice != nullptr ? choice : "";
   halv::platform::Env& env = halv::platform::DefaultEnv();
-  if (ui == "console" || (ui.empty() && !HasDisplay())) {
+  const halv::app::FrontEnd front_end = halv::app::ChooseFrontEnd();
+  if (!front_end.window) {
     const auto shell = halv::ui::console::CreateConsoleShell();
     return halv::app::Main(env, *shell, arguments);
   }
-  const auto shell = halv::ui::qt::CreateQtShell(env, argc, argv);
+  // The toolkit's own "-platform" argument outranks QT_QPA_PLATFORM, so a platform that draws
+  // nowhere (offscreen) cannot take the window away from the display that was found.
+  std::string platform_switch = "-platform";
+  std::string platforms = front_end.qt_platforms;
+  std::vector<char*> toolkit_argv(argv, argv + argc);
+  if (!platforms.empty()) {
+    toolkit_argv.push_back(platform_switch.data());
+    toolkit_argv.push_back(platforms.data());
+  }
+  int toolkit_argc = static_cast<int>(toolkit_argv.size());
+  toolkit_argv.push_back(nullptr);
+  const auto shell = halv::ui::qt::CreateQtShell(env, toolkit_argc, toolkit_argv.data());
   return halv::app::Main(env, *shell, arguments);
 }

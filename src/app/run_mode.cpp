@@ -16,7 +16,8 @@ bool Holds(const std::string& mode, char letter) {
 
 void frmBackground::AcceptRunMode() {
   std::string& mode = state_.gsRunMode;
-  mode = text::ToUpper(mode);
+  // Letter by letter, as the switches were read: a ligature never turns into two switches.
+  mode = text::UpperLetters(mode);
   if (mode.empty())
     mode = "DF";
   if (!Holds(mode, 'A') && !Holds(mode, 'D') && !Holds(mode, 'F')) {

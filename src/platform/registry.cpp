@@ -16,7 +16,11 @@ constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
 constexpr long kFound = 0;
 constexpr long kNotFound = 2;  // ERROR_FILE_NOT_FOUND, as RegQueryValueEx answers
 constexpr std::size_t kNone = std::string_view::npos;
-constexpr uint32_t kMultiString = 7;  // REG_MULTI_SZ, which Env::RegistryValue does not name
+constexpr uint32_t kLink = 6;         // REG_LINK, the target of a link key
+constexpr uint32_t kMultiString = 7;  // REG_MULTI_SZ; Env::RegistryValue names neither
+// Links followed on the way to one key before the lookup gives up: more than any real chain
+// needs, few enough that a loop ends at once.
+constexpr int kMaxLinkHops = 16;
 
 // The control characters that Wine writes as a backslash and a letter, as in C.
 constexpr std::string_view kEscapeLetters = "abefnrtv";
@@ -178,6 +182,7 @@ void InterpretBytes(std::string_view bytes, Value& value) {
   switch (static_cast<uint32_t>(value.type)) {
     case Value::kString:
     case Value::kExpandString:
+    case kLink:
     case kMultiString:
       value.text = UnitsToUtf8(Utf16LeUnits(bytes));
       break;
@@ -247,36 +252,164 @@ bool ParseName(std::string_view& s, std::string& name) {
   return true;
 }
 
-}  // namespace
+// One key of the file: its path as the "[...]" line spells it, the lines of its body, and
+// whether Wine marked it as a link ("#link").
+struct Section {
+  std::string path;
+  std::size_t begin = 0;  // first line after the "[...]" line
+  std::size_t end = 0;    // the next "[...]" line, or the end of the file
+  bool named = true;      // false for a "[...]" line whose path does not end
+  bool link = false;
+};
 
-long FindValue(const std::string& file_text, const std::string& key, const std::string& name, Value& value) {
-  const std::vector<std::string_view> lines = SplitLines(file_text);
-  if (lines.empty() || lines.front() != kHeader)
-    return kNotFound;
-  bool in_key = false;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::string_view line = TrimFront(lines[i]);
-    if (line.empty())
-      continue;
-    if (line.front() == '[') {
-      // "[path] stamp": the stamp after the path does not matter for reading.
-      std::string path;
-      in_key = ParseString(line.substr(1), ']', path) != kNone && text::EqualsNoCase(path, key);
-      continue;
+std::vector<std::string> SplitPath(std::string_view path) {
+  std::vector<std::string> components;
+  for (;;) {
+    const std::size_t end = path.find('\\');
+    components.emplace_back(path.substr(0, end));
+    if (end == kNone)
+      return components;
+    path.remove_prefix(end + 1);
+  }
+}
+
+std::string JoinPath(const std::vector<std::string>& components, std::size_t count) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0)
+      path += '\\';
+    path += components[i];
+  }
+  return path;
+}
+
+// The components of an absolute registry path below the registry's root, so that the root a
+// file names after ";; All keys relative to " ("REGISTRY\\Machine" in the files of newer Wine
+// releases, "\\Machine" in older ones, escaped as key paths are) and a link's target
+// ("\Registry\Machine\System") compare: both begin with "Machine".
+std::vector<std::string> BelowRegistry(std::string_view path) {
+  std::vector<std::string> components;
+  for (std::string& c : SplitPath(path)) {
+    if (!c.empty())
+      components.push_back(std::move(c));
+  }
+  if (!components.empty() && text::EqualsNoCase(components.front(), "Registry"))
+    components.erase(components.begin());
+  return components;
+}
+
+// The registry file as its keys, and the root that its key paths are relative to.
+struct RegistryFile {
+  std::vector<std::string_view> lines;
+  std::vector<Section> sections;
+  std::vector<std::string> root;
+};
+
+bool ParseFile(const std::string& file_text, RegistryFile& file) {
+  constexpr std::string_view kRootComment = ";; All keys relative to ";
+  file.lines = SplitLines(file_text);
+  if (file.lines.empty() || file.lines.front() != kHeader)
+    return false;
+  for (std::size_t i = 1; i < file.lines.size(); ++i) {
+    const std::string_view line = TrimFront(file.lines[i]);
+    if (StartsWith(line, kRootComment) && file.sections.empty()) {
+      file.root = BelowRegistry(line.substr(kRootComment.size()));
+    } else if (StartsWith(line, "[")) {
+      if (!file.sections.empty())
+        file.sections.back().end = i;
+      // "[path] stamp": the stamp after the path does not matter for reading. A line whose path
+      // does not end still ends the key before it.
+      Section section;
+      section.begin = i + 1;
+      section.named = ParseString(line.substr(1), ']', section.path) != kNone;
+      file.sections.push_back(std::move(section));
+    } else if (line == "#link" && !file.sections.empty()) {
+      file.sections.back().link = true;
     }
-    if (!in_key || (line.front() != '"' && line.front() != '@'))
+  }
+  if (!file.sections.empty())
+    file.sections.back().end = file.lines.size();
+  return true;
+}
+
+const Section* FindSection(const RegistryFile& file, const std::string& path) {
+  for (const Section& section : file.sections) {
+    if (section.named && text::EqualsNoCase(section.path, path))
+      return &section;
+  }
+  return nullptr;
+}
+
+bool FindInSection(const RegistryFile& file, const Section& section, const std::string& name, Value& value) {
+  for (std::size_t i = section.begin; i < section.end; ++i) {
+    std::string_view line = TrimFront(file.lines[i]);
+    if (line.empty() || (line.front() != '"' && line.front() != '@'))
       continue;
     std::string value_name;
     if (!ParseName(line, value_name) || !text::EqualsNoCase(value_name, name))
       continue;
     // A value whose data cannot be read is skipped, as Wine skips it when it loads the file.
     Value parsed;
-    if (ParseData(line, lines, i, parsed)) {
+    if (ParseData(line, file.lines, i, parsed)) {
       value = parsed;
-      return kFound;
+      return true;
     }
   }
-  return kNotFound;
+  return false;
+}
+
+// Where a link key leads, as components of a path relative to the file's root: its
+// "SymbolicLinkValue" (REG_LINK) holds an absolute path ("\Registry\Machine\System\ControlSet001").
+// False when the target lies outside this file, which holds only its own root's keys.
+bool LinkTarget(const RegistryFile& file, const Section& link, std::vector<std::string>& target) {
+  Value value;
+  if (file.root.empty() || !FindInSection(file, link, "SymbolicLinkValue", value) || value.type != kLink)
+    return false;
+  std::vector<std::string> components = BelowRegistry(value.text.substr(0, value.text.find('\0')));
+  if (components.size() <= file.root.size())
+    return false;
+  for (std::size_t i = 0; i < file.root.size(); ++i) {
+    if (!text::EqualsNoCase(components[i], file.root[i]))
+      return false;
+  }
+  target.assign(components.begin() + static_cast<std::ptrdiff_t>(file.root.size()), components.end());
+  return true;
+}
+
+// The key that `key` reaches once every link on its way is followed, as opening it does: a link
+// anywhere in the path, its last component included, stands for its target. A loop of links
+// ends after a bounded number of hops and reaches nothing.
+bool ResolveLinks(const RegistryFile& file, const std::string& key, std::string& resolved) {
+  std::vector<std::string> components = SplitPath(key);
+  for (int hops = 0;; ++hops) {
+    std::size_t depth = 0;  // components up to and including the first link
+    const Section* link = nullptr;
+    while (link == nullptr && depth < components.size()) {
+      const Section* section = FindSection(file, JoinPath(components, ++depth));
+      if (section != nullptr && section->link)
+        link = section;
+    }
+    if (link == nullptr) {
+      resolved = JoinPath(components, components.size());
+      return true;
+    }
+    std::vector<std::string> target;
+    if (hops == kMaxLinkHops || !LinkTarget(file, *link, target))
+      return false;
+    target.insert(target.end(), components.begin() + static_cast<std::ptrdiff_t>(depth), components.end());
+    components = std::move(target);
+  }
+}
+
+}  // namespace
+
+long FindValue(const std::string& file_text, const std::string& key, const std::string& name, Value& value) {
+  RegistryFile file;
+  std::string resolved;
+  if (!ParseFile(file_text, file) || !ResolveLinks(file, key, resolved))
+    return kNotFound;
+  const Section* section = FindSection(file, resolved);
+  return section != nullptr && FindInSection(file, *section, name, value) ? kFound : kNotFound;
 }
 
 }  // namespace halv::platform::registry

@@ -10,8 +10,10 @@
 namespace halv::platform::registry {
 
 // Looks up value `name` (the empty name is the key's default value "@") of `key` (single
-// backslashes, any letter case) in the text of a registry file. Returns 0 and fills `value`,
-// or 2 (not found) and leaves `value` untouched.
+// backslashes, any letter case) in the text of a registry file. Links on the way to the key
+// ("CurrentControlSet" onto "ControlSet001") are followed as opening the key follows them, as
+// far as their targets lie in the same file. Returns 0 and fills `value`, or 2 (not found) and
+// leaves `value` untouched.
 long FindValue(const std::string& file_text, const std::string& key, const std::string& name,
                Env::RegistryValue& value);
 

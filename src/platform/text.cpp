@@ -234,6 +234,17 @@ std::string ToLower(std::string_view utf8) {
   return MapCase(utf8, u_strToLower);
 }
 
+char32_t UpperLetter(char32_t c) {
+  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+}
+
+std::string UpperLetters(std::string_view utf8) {
+  std::u32string text = ToUtf32(utf8);
+  for (char32_t& c : text)
+    c = UpperLetter(c);
+  return ToUtf8(text);
+}
+
 char32_t FoldChar(char32_t c) {
   if (c < 0x80)
     return c >= 'A' && c <= 'Z' ? c + 32 : c;

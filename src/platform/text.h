@@ -35,6 +35,10 @@ std::string ToLower(std::string_view utf8);
 
 // Simple (one to one) folding of one character, for matchers that step character by character.
 char32_t FoldChar(char32_t c);
+// Each character's own capital, one to one, as Windows compares one letter: "ß" and the ligature
+// "ﬁ" have none and stay as they are.
+char32_t UpperLetter(char32_t c);
+std::string UpperLetters(std::string_view utf8);
 
 // The value of a hexadecimal digit ("0".."9", "a".."f", "A".."F"), or -1 for any other character.
 int HexDigitValue(char c);

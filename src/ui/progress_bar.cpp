@@ -24,9 +24,11 @@ int PreviousPercent(PictureBox& bar) {
   return static_cast<int>(value);
 }
 
-void ShowText(Label& label, const std::string& text, Shell& shell) {
+// A label that sizes itself takes whole pixels of its window (`factor` twips each): a width cut
+// inside the last pixel would clip the text's last letter.
+void ShowText(Label& label, const std::string& text, double factor, Shell& shell) {
   label.caption = text;
-  label.rect.width = Round(shell.TextWidthTwips(label.font, text));
+  label.rect.width = Round(std::ceil(shell.TextWidthTwips(label.font, text) / factor) * factor);
 }
 
 void Colours(Label& label, Bgr back, Bgr fore) {
@@ -71,11 +73,11 @@ void DrawProgressBar(int percent, PictureBox& bar, Label* label1, Label* label2,
     const int text_end = left + Round(shell.TextWidthTwips(bar.font, text));
     if (x_new < left) {
       label2->visible = false;
-      ShowText(*label1, text, shell);
+      ShowText(*label1, text, factor, shell);
       Colours(*label1, kWhite, kSysHighlight);
     } else if (text_end < x_new) {
       label2->visible = false;
-      ShowText(*label1, text, shell);
+      ShowText(*label1, text, factor, shell);
       Colours(*label1, kSysHighlight, kWhite);
     } else {
       const std::u32string chars = text::ToUtf32(text);
@@ -83,8 +85,8 @@ void DrawProgressBar(int percent, PictureBox& bar, Label* label1, Label* label2,
         const std::string head = text::ToUtf8(chars.substr(0, i));
         if (left + Round(shell.TextWidthTwips(bar.font, head)) <= x_new)
           continue;
-        ShowText(*label1, head, shell);
-        ShowText(*label2, text::ToUtf8(chars.substr(i)), shell);
+        ShowText(*label1, head, factor, shell);
+        ShowText(*label2, text::ToUtf8(chars.substr(i)), factor, shell);
         label2->rect.left = left + label1->rect.width + 10;
         label2->visible = true;
         bar.FillBox({x_new, 0, label2->rect.left - 5, height, kSysHighlight});

@@ -581,12 +581,31 @@ class RtfReader {
   Paragraph paragraph_;
 };
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A text that is no RTF shows its lines as they are, without the control characters that RTF
+// text drops too.
+RichText PlainDocument(const std::string& utf8) {
+  std::u32string shown;
+  for (const char32_t c : text::ToUtf32(utf8)) {
+    if (c == U'\r' || c == U'\n' || IsShown(c))
+      shown += c;
+  }
+  return RichText::Plain(text::ToUtf8(shown));
+}
+
 }  // namespace
 
 RichText ReadRtf(std::string_view bytes) {
-  if (!bytes.starts_with("{\\rtf"))
-    return RichText::Plain(text::DecodeCp1250(bytes));
-  return RtfReader(bytes).Read();
+  // A byte order mark says how the text is encoded and is no part of it.
+  const bool utf8 = bytes.starts_with(kUtf8Mark);
+  if (utf8)
+    bytes.remove_prefix(kUtf8Mark.size());
+  // Editors that add a line before the document still saved an RTF document.
+  const std::size_t start = std::min(bytes.find_first_not_of(" \t\r\n"), bytes.size());
+  if (bytes.substr(start).starts_with("{\\rtf"))
+    return RtfReader(bytes.substr(start)).Read();
+  return PlainDocument(utf8 ? std::string(bytes) : text::DecodeCp1250(bytes));
 }
 
 }  // namespace halv::ui

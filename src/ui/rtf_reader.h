@@ -14,7 +14,9 @@
 //
 // The reader never fails: a damaged document (unbalanced braces, cut short, binary garbage)
 // gives what was read up to the damage; groups nested too deep to be real are skipped whole.
-// Input that does not start with "{\rtf" is shown as plain text in code page 1250.
+// Input that does not start with "{\rtf" (after a UTF-8 byte order mark and blank lines) is
+// plain text: UTF-8 after the mark, else code page 1250; its control characters but tabs and
+// line ends are dropped, as in RTF text.
 
 #include <string_view>
 

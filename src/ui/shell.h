@@ -5,7 +5,8 @@
 // of the tests answers from a script and records what was shown.
 //
 // Handlers of window events never unwind through the toolkit: a window that must end the program
-// calls RequestEnd, and the next DoEvents (or RunUntilEnd) ends the program from plain code.
+// calls RequestEnd, and the next DoEvents, RunUntilEnd or return of a modal window or box ends
+// the program from plain code, once the toolkit's loop has returned.
 
 #include <chrono>
 #include <functional>
@@ -52,7 +53,8 @@ class Shell {
   virtual void DoEvents() = 0;
   // Runs the event loop until a window asks to end the program, then ends it.
   [[noreturn]] virtual void RunUntilEnd() = 0;
-  // Asks for the end of the program with `exit_code`; honoured by the next DoEvents.
+  // Asks for the end of the program with `exit_code`; honoured by the next DoEvents, RunUntilEnd
+  // or return of a modal window or box.
   virtual void RequestEnd(int exit_code) = 0;
 
   // A repeating timer; the callback runs from the event loop. Returns an id for KillTimer.

@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"silent in mixed case", "/SiLeNt", {kYes}, "DF", "", false, kHalvoraQuestion, true},
         Case{"A asks nothing", "/A", {}, "A", "", false, "", true},
         Case{"X alone is refused", "/X", {}, "X", "", false, kRefusal, false},
+        // Its capital is "FI", but a switch is one letter compared as one letter.
+        Case{"a ligature is no F", "/\uFB01", {}, "\uFB01", "", false, kRefusal, false},
         Case{"X with D asks nothing", "/X /D", {}, "XD", "", false, "", true},
         Case{"D asks the database question", "/D", {kYes}, "D", "", false, kDbQuestion, true},
         Case{"D and F ask the Halvora question", "/D /F", {kYes}, "DF", "", false, kHalvoraQuestion, true},

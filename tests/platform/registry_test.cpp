@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "support/temp_root.h"
 
 namespace halv::platform::registry {
 namespace {
@@ -163,6 +167,87 @@ TEST(RegistryFileTest, TextWithoutTheHeaderIsNoRegistry) {
   Value value;
   ASSERT_EQ(FindValue("WINE REGISTRY Version 2\n[System\\\\X] 1\n\"A\"=\"b\"\n", "System\\X", "A", value), 0);
   EXPECT_EQ(value.text, "b");
+}
+
+// A link key as Wine saves it: flagged "#link", its target an absolute path in a REG_LINK value
+// of UTF-16LE bytes (of the ASCII targets here), wrapped where Wine wraps hex data.
+std::string LinkKey(const std::string& path, const std::string& target) {
+  std::string key = "[" + path + "] 1700000000\n#time=1da0a2b3c4d5e6f\n#link\n";
+  std::string line = "\"SymbolicLinkValue\"=hex(6):";
+  for (std::size_t i = 0; i < target.size(); ++i) {
+    char bytes[8];
+    std::snprintf(bytes, sizeof bytes, "%02x,00", static_cast<unsigned char>(target[i]));
+    line += bytes;
+    if (i + 1 < target.size()) {
+      line += ',';
+      if (line.size() > 76) {
+        key += line + "\\\n";
+        line = "  ";
+      }
+    }
+  }
+  return key + line + "\n\n";
+}
+
+std::string SystemRegWithLinks(const std::string& root) {
+  return "WINE REGISTRY Version 2\n;; All keys relative to " + root + "\n\n#arch=win64\n\n" +
+         LinkKey("System\\\\Alias", "\\Registry\\Machine\\System\\CurrentControlSet") +
+         R"([System\\ControlSet001\\Control\\ComputerName\\ComputerName] 1700000000
+#time=1da0a2b3c4d5e6f
+"ComputerName"="KANCELARIA-07"
+
+[System\\ControlSet002\\Control\\ComputerName\\ComputerName] 1700000000
+#time=1da0a2b3c4d5e6f
+"ComputerName"="STARA-SADA"
+
+)" + LinkKey("System\\\\CurrentControlSet", "\\Registry\\Machine\\System\\ControlSet001") +
+         LinkKey("System\\\\LoopA", "\\REGISTRY\\MACHINE\\System\\LoopB") +
+         LinkKey("System\\\\LoopB", "\\Registry\\Machine\\System\\LoopA") +
+         LinkKey("System\\\\ToUser", "\\Registry\\User\\S-1-5-21-0-0-0-1000\\System\\ControlSet001") +
+         R"([System\\Unflagged] 1700000000
+#time=1da0a2b3c4d5e6f
+"SymbolicLinkValue"=hex(6):5c,00,52,00,65,00,67,00,69,00,73,00,74,00,72,00,79,00,\
+  5c,00,4d,00,61,00,63,00,68,00,69,00,6e,00,65,00,5c,00,53,00,79,00,73,00,74,00,\
+  65,00,6d,00,5c,00,43,00,6f,00,6e,00,74,00,72,00,6f,00,6c,00,53,00,65,00,74,00,\
+  30,00,30,00,32,00
+)";
+}
+
+TEST(RegistryLinkTest, KeysReachedThroughLinksAsWineSavesThem) {
+  constexpr uint32_t kHKeyLocalMachine = 0x80000002;
+  const std::string kName = "\\Control\\ComputerName\\ComputerName";
+  struct LinkCase {
+    std::string key;
+    long code;
+    std::string text;
+  };
+  const std::vector<LinkCase> cases = {
+      {"SYSTEM\\CurrentControlSet" + kName, 0, "KANCELARIA-07"},
+      {"System\\ControlSet002" + kName, 0, "STARA-SADA"},
+      // A link to a link.
+      {"System\\alias" + kName, 0, "KANCELARIA-07"},
+      // A loop of links reaches nothing, and the lookup ends.
+      {"System\\LoopA" + kName, 2, ""},
+      // The target lies in another file than this one.
+      {"System\\ToUser" + kName, 2, ""},
+      // Without "#link" the value is an ordinary one and the key no link.
+      {"System\\Unflagged" + kName, 2, ""},
+  };
+  // Newer Wine releases name the file's root with "REGISTRY", older ones without.
+  for (const std::string root : {"REGISTRY\\\\Machine", "\\\\Machine"}) {
+    testing::TempRoot prefix;
+    prefix.Put("system.reg", SystemRegWithLinks(root));
+    for (const LinkCase& c : cases) {
+      Value value;
+      EXPECT_EQ(prefix.Env().QueryRegistryValue(kHKeyLocalMachine, c.key, "ComputerName", value), c.code)
+          << root << " " << c.key;
+      EXPECT_EQ(value.text, c.text) << root << " " << c.key;
+    }
+    // The link key itself stands for its target too, as opening it does.
+    Value value;
+    EXPECT_EQ(FindValue(SystemRegWithLinks(root), "System\\CurrentControlSet", "SymbolicLinkValue", value),
+              2);
+  }
 }
 
 }  // namespace

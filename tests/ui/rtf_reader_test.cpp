@@ -252,6 +252,27 @@ TEST(RtfReaderTest, ShowsWhatADamagedDocumentHadBeforeTheDamage) {
   }
 }
 
+TEST(RtfReaderTest, NewsThatIsNotRtfShowsAsItsText) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"UTF-8 with its byte order mark", "\xEF\xBB\xBFNovinky\r\n\xC4\x8D\xC3\xADslo 2",
+       "Novinky\r\nčíslo 2"},
+      {"control characters", "Novinky\x0c\tverzia\x01 3\x7f.0", "Novinky\tverzia 3.0"},
+      {"RTF markup in plain text stays text", "Text {\\b tu}", "Text {\\b tu}"},
+      {"RTF after a byte order mark", "\xEF\xBB\xBF{\\rtf1\\ansi {\\b Novinky}\\par druh\\'e1}",
+       "Novinky\r\ndruhá"},
+      {"RTF after blank lines", "\r\n \t\n{\\rtf1\\ansi Novinky\\par}", "Novinky"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadRtf(c.input).PlainText(), c.text);
+  }
+}
+
 TEST(RtfReaderTest, BinaryGarbageGivesValidText) {
   // Every byte value, then a fixed pseudo-random stream, after a valid start.
   std::string garbage = "{\\rtf1 ok ";

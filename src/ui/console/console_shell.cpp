@@ -17,6 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace term = platform::console;
 
+constexpr int kKeyEnter = 13;
+
 const char* IconWord(Icon icon) {
   switch (icon) {
     case Icon::kCritical:
@@ -123,12 +125,15 @@ class ConsoleShell final : public Shell {
   }
 
   // The proposed folder and its countdown; Enter continues, a typed path is checked and taken,
-  // and the time-out continues by itself, all through the window's own events.
+  // and the time-out continues by itself, all through the window's own events. The countdown-only
+  // window has no choice to offer: there a line is Enter, which goes on with the found folder.
   void ShowModal(SelDirWindow& window) override {
     Render();
     window.visible = true;
+    const bool choice = window.frame2_visible;
     term::Write(view_.Break() + "\n[" + window.caption + "]\nAdresár: " + window.lblDir.caption +
-                "\nEnter = pokračovať, iná cesta = zmeniť adresár, \"storno\" = zrušiť upgrade.\n");
+                (choice ? "\nEnter = pokračovať, iná cesta = zmeniť adresár, \"storno\" = zrušiť upgrade.\n"
+                        : "\nEnter = pokračovať.\n"));
     window.Form_Activate();
     std::string last_remain;
     while (window.visible) {
@@ -145,7 +150,9 @@ class ConsoleShell final : public Shell {
         continue;
       }
       const std::optional<std::string> line = ReadAnswer();
-      if (!line || line->empty()) {
+      if (!choice) {
+        window.Form_KeyDown(kKeyEnter, 0);
+      } else if (!line || line->empty()) {
         window.cmdOK_Click();
       } else if (text::FoldCase(*line) == "storno") {
         window.cmdCancel_Click();

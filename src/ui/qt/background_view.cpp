@@ -5,22 +5,15 @@
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPolygon>
 
+#include "ui/pixels.h"
+#include "ui/qt/bitmap_image.h"
 #include "ui/qt/colors.h"
 #include "ui/qt/key_codes.h"
 #include "ui/qt/rich_text_render.h"
 
 namespace halv::ui::qt {
 namespace {
-
-bool IsInside(const QObject* object, const QWidget* window) {
-  for (; object != nullptr; object = object->parent()) {
-    if (object == window)
-      return true;
-  }
-  return false;
-}
 
 // A child widget drawn by a function, for the marker, the bar and the separator.
 class Painted : public QWidget {
@@ -38,14 +31,8 @@ class Painted : public QWidget {
   std::function<void(QPainter&, const QRect&)> paint_;
 };
 
-// The 16 × 16 marker: a solid triangle pointing right, base down column 2 from row 1 to 14,
-// tip at column 11 on row 8.
 void PaintMarker(QPainter& p, const QRect&) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(255, 174, 136));
-  p.drawPolygon(QPolygon({QPoint(2, 1), QPoint(11, 8), QPoint(2, 14)}));
-  p.fillRect(QRect(2, 1, 1, 14), QColor(255, 174, 136));
+  p.drawImage(0, 0, ToQImage(StepMarker()));
 }
 
 QColor Channel16(const GradientVertex& v) {
@@ -55,8 +42,11 @@ QColor Channel16(const GradientVertex& v) {
 
 }  // namespace
 
-BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), model_(model), screen_(screen) {
+BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      model_(model),
+      screen_(screen),
+      boundary_(boundary) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   lbl_top_ = new QLabel(this);
   for (QLabel*& l : lbl_step_)
@@ -68,10 +58,8 @@ BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen)
   marker_ = new Painted(this, PaintMarker);
   bar_ = new Painted(this, [this](QPainter& p, const QRect& r) {
     p.fillRect(r, ToQColor(model_.prgPart.back_color));
-    for (const FilledBox& box : model_.prgPart.drawing) {
-      p.fillRect(Pixels({box.left, box.top, box.right - box.left, box.bottom - box.top}),
-                 ToQColor(box.color));
-    }
+    for (const FilledBox& box : DrawingInPixels(model_.prgPart, screen_))
+      p.fillRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top), ToQColor(box.color));
   });
   bar_label1_ = new QLabel(bar_);
   bar_label2_ = new QLabel(bar_);
@@ -163,14 +151,17 @@ void BackgroundView::paintEvent(QPaintEvent*) {
 
 bool BackgroundView::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate)
-    model_.Activate();
+    boundary_.Guard([this] { model_.Activate(); });
   return QWidget::event(e);
 }
 
 bool BackgroundView::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress && IsInside(watched, this)) {
+  if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
     const auto* key = static_cast<QKeyEvent*>(e);
-    if (model_.KeyDown(KeyCode(*key), ShiftState(*key)))
+    bool consumed = false;
+    boundary_.Guard([&] { consumed = model_.KeyDown(KeyCode(*key), ShiftState(*key)); });
+    if (consumed)
       return true;
   }
   return QWidget::eventFilter(watched, e);
@@ -179,7 +170,7 @@ bool BackgroundView::eventFilter(QObject* watched, QEvent* e) {
 void BackgroundView::closeEvent(QCloseEvent* e) {
   // Alt+F4 through the window manager arrives as a close request: the same rule as the keys.
   e->ignore();
-  model_.KeyDown(kKeyF4, kAltMask);
+  boundary_.Guard([this] { model_.KeyDown(kKeyF4, kAltMask); });
 }
 
 }  // namespace halv::ui::qt

@@ -6,15 +6,20 @@
 #include <array>
 
 #include "ui/background_window.h"
+#include "ui/qt/event_boundary.h"
 
 namespace halv::ui::qt {
 
 // Renders frmBackground: a borderless window on the black-to-blue gradient with its steps, the
-// marker, the progress bar, the separator and the news panel. Keys reach the model before any
-// child control, as the window was designed (key preview).
+// marker, the progress bar, the separator and the news panel. The window's keys reach the model
+// before any child control, as the window was designed (key preview); the keys of a box or window
+// shown over it are theirs. The model's code runs through `boundary`.
 class BackgroundView : public QWidget {
  public:
-  BackgroundView(BackgroundWindow& model, const Screen& screen);
+  BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary);
+  // A view shown alone, without a shell, keeps what its handlers throw to itself.
+  BackgroundView(BackgroundWindow& model, const Screen& screen)
+      : BackgroundView(model, screen, own_boundary_) {}
   ~BackgroundView() override;
 
   // Copies the model's state into the widgets.
@@ -32,6 +37,8 @@ class BackgroundView : public QWidget {
 
   BackgroundWindow& model_;
   Screen screen_;
+  EventBoundary own_boundary_;
+  EventBoundary& boundary_;
   QLabel* lbl_top_;
   std::array<QLabel*, 4> lbl_step_;
   QLabel* fra_step_;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include "ui/qt/font_aliases.h"
+
 namespace halv::ui::qt {
 
 QColor ToQColor(Bgr color) {
@@ -23,6 +25,7 @@ QColor ToQColor(Bgr color) {
 }
 
 QFont ToQFont(const Font& font) {
+  LoadFontAliases();
   QFont f(QString::fromStdString(font.name));
   f.setPointSizeF(font.size_pt);
   f.setBold(font.bold);

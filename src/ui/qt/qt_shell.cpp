@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMessageBox>
-#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 #include <cmath>
@@ -15,6 +17,7 @@
 
 #include "ui/qt/background_view.h"
 #include "ui/qt/colors.h"
+#include "ui/qt/event_boundary.h"
 #include "ui/qt/sel_dir_view.h"
 #include "ui/sel_dir_window.h"
 #include "util/end_program.h"
@@ -59,7 +62,7 @@ ButtonSet ToQt(Buttons buttons) {
   return {QMessageBox::Ok, QMessageBox::Ok};
 }
 
-Answer FromQt(int button, Buttons buttons) {
+Answer FromQt(int button) {
   switch (button) {
     case QMessageBox::Ok:
       return Answer::kOk;
@@ -74,12 +77,47 @@ Answer FromQt(int button, Buttons buttons) {
     case QMessageBox::Ignore:
       return Answer::kIgnore;
     default:
-      // Closing the box answers as its cancel button would; a box without one answers OK.
-      return buttons == Buttons::kOkOnly  ? Answer::kOk
-             : buttons == Buttons::kYesNo ? Answer::kNo
-                                          : Answer::kCancel;
+      return Answer::kCancel;
   }
 }
+
+// Esc and a close request (the close box, Alt+F4) mean what they mean on the system's own boxes:
+// Cancel, or OK on a box with OK alone. A box with neither, such as Yes/No, must be answered.
+bool CanEscape(Buttons buttons) {
+  return buttons == Buttons::kOkOnly || buttons == Buttons::kOkCancel || buttons == Buttons::kYesNoCancel;
+}
+
+class SystemMessageBox final : public QMessageBox {
+ public:
+  SystemMessageBox(ui::Icon icon, const std::string& text, const std::string& title, Buttons buttons,
+                   QWidget* owner)
+      : QMessageBox(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text),
+                    ToQt(buttons).buttons, owner),
+        can_escape_(CanEscape(buttons)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    // Without a window manager nobody turns Alt+F4 into a close request.
+    if (e->key() == Qt::Key_F4 && e->modifiers() == Qt::AltModifier) {
+      close();
+      return;
+    }
+    if (!can_escape_ && e->matches(QKeySequence::Cancel))
+      return;
+    QMessageBox::keyPressEvent(e);
+  }
+
+  void closeEvent(QCloseEvent* e) override {
+    if (!can_escape_) {
+      e->ignore();
+      return;
+    }
+    QMessageBox::closeEvent(e);
+  }
+
+ private:
+  bool can_escape_;
+};
 
 // The buttons speak the language of the program's texts, as on the Slovak systems it was made for.
 void SlovakButtonTexts(QMessageBox& box) {
@@ -110,53 +148,44 @@ class QtShell final : public Shell {
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
     SyncViews();
-    const ButtonSet set = ToQt(buttons);
-    QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text), set.buttons,
-                    ActiveView());
-    box.setDefaultButton(set.default_button);
+    SystemMessageBox box(icon, text, title, buttons, ActiveView());
+    box.setDefaultButton(ToQt(buttons).default_button);
     SlovakButtonTexts(box);
-    return FromQt(box.exec(), buttons);
+    return FromQt(boundary_.Exec(box));
   }
 
   std::string BrowseForFolder(const std::string& title) override {
-    const QString folder =
-        QFileDialog::getExistingDirectory(ActiveView(), QString::fromStdString(title), QString(),
-                                          QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    if (folder.isEmpty())
+    QFileDialog dialog(ActiveView(), QString::fromStdString(title));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (boundary_.Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
       return "";
-    return env_.WindowsPath(folder.toStdString());
+    return env_.WindowsPath(dialog.selectedFiles().constFirst().toStdString());
   }
 
   void DoEvents() override {
     SyncViews();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (end_requested_)
-      util::EndProgram(exit_code_);
+    boundary_.ThrowKept();
   }
 
   [[noreturn]] void RunUntilEnd() override {
     SyncViews();
-    while (!end_requested_) {
+    for (;;) {
       QEventLoop loop;
-      loop_ = &loop;
-      loop.exec();
-      loop_ = nullptr;
+      boundary_.Exec(loop);
     }
-    util::EndProgram(exit_code_);
   }
 
   void RequestEnd(int exit_code) override {
-    if (!end_requested_)
-      exit_code_ = exit_code;
-    end_requested_ = true;
-    if (loop_ != nullptr)
-      loop_->quit();
+    boundary_.Keep(std::make_exception_ptr(util::ProgramEnd{exit_code}));
   }
 
   int SetTimer(std::chrono::milliseconds interval, std::function<void()> callback) override {
     auto* timer = new QTimer();
     timer->setInterval(static_cast<int>(interval.count()));
-    QObject::connect(timer, &QTimer::timeout, std::move(callback));
+    QObject::connect(timer, &QTimer::timeout,
+                     [this, callback = std::move(callback)] { boundary_.Guard(callback); });
     timer->start();
     const int id = ++last_timer_id_;
     timers_[id] = timer;
@@ -197,7 +226,7 @@ class QtShell final : public Shell {
   bool CanPaintGradient() override { return true; }
 
   void Show(BackgroundWindow& window) override {
-    auto view = std::make_unique<BackgroundView>(window, GetScreen());
+    auto view = std::make_unique<BackgroundView>(window, GetScreen(), boundary_);
     view->show();
     view->raise();
     view->activateWindow();
@@ -209,13 +238,15 @@ class QtShell final : public Shell {
 
   void ShowModal(SelDirWindow& window) override {
     SyncViews();
-    SelDirView view(window, GetScreen(), ActiveView());
+    SelDirView view(window, GetScreen(), ActiveView(), boundary_);
     window.visible = true;
     window.on_hidden = [&view] { view.done(0); };
     modal_ = &view;
-    view.exec();
-    modal_ = nullptr;
-    window.on_hidden = nullptr;
+    const auto forget = qScopeGuard([&] {
+      modal_ = nullptr;
+      window.on_hidden = nullptr;
+    });
+    boundary_.Exec(view);
   }
 
  private:
@@ -235,13 +266,11 @@ class QtShell final : public Shell {
 
   platform::Env& env_;
   QApplication app_;
+  EventBoundary boundary_;
   std::map<const BackgroundWindow*, std::unique_ptr<BackgroundView>> views_;
   std::map<int, QTimer*> timers_;
   int last_timer_id_ = 0;
-  QEventLoop* loop_ = nullptr;
   SelDirView* modal_ = nullptr;
-  bool end_requested_ = false;
-  int exit_code_ = 0;
 };
 
 }  // namespace

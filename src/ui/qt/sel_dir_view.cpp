@@ -2,10 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
+#include <QPixmap>
 
+#include "ui/background_window.h"
+#include "ui/pixels.h"
+#include "ui/qt/bitmap_image.h"
 #include "ui/qt/colors.h"
 #include "ui/qt/key_codes.h"
 
@@ -14,21 +18,20 @@ namespace {
 
 class Strip : public QWidget {
  public:
-  Strip(QWidget* parent, const PictureBox& box) : QWidget(parent), box_(box) {}
+  Strip(QWidget* parent, const PictureBox& box, const Screen& screen)
+      : QWidget(parent), box_(box), screen_(screen) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(box_.back_color));
-    // The strip is drawn in twips with factor 1; scale to the widget.
-    const double sx = box_.rect.width > 0 ? static_cast<double>(width()) / box_.rect.width : 0;
-    for (const FilledBox& b : box_.drawing) {
-      p.fillRect(QRectF(b.left * sx, 0, (b.right - b.left) * sx, height()), ToQColor(b.color));
-    }
+    for (const FilledBox& b : DrawingInPixels(box_, screen_))
+      p.fillRect(QRect(b.left, 0, b.right - b.left, height()), ToQColor(b.color));
   }
 
  private:
   const PictureBox& box_;
+  const Screen screen_;
 };
 
 // The frames' separator lines: 2 pixels in the inactive caption colour over 1 in the window colour.
@@ -58,8 +61,11 @@ void Style(QLabel& label, const Label& model) {
 
 }  // namespace
 
-SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), model_(model), screen_(screen) {
+SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary& boundary)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      model_(model),
+      screen_(screen),
+      boundary_(boundary) {
   setModal(true);
   setFont(ToQFont(model.font));
   frame2_ = new QWidget(this);
@@ -73,7 +79,7 @@ SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner
   label2_ = new QLabel(frame2_);
   lbl_dir_ = new QLabel(frame2_);
   cmd_browse_ = new QToolButton(frame2_);
-  cmd_browse_->setIcon(style()->standardIcon(QStyle::SP_DirIcon));
+  cmd_browse_->setIcon(QIcon(QPixmap::fromImage(ToQImage(FolderIcon()))));
   cmd_browse_->setToolTip(QString::fromUtf8("Vyhľadať databázu"));
   cmd_ok_ = new QPushButton(frame2_);
   cmd_ok_->setDefault(true);
@@ -83,11 +89,13 @@ SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner
   lines->setGeometry(0, 120 / screen.twips_per_pixel_y, Pixels(model.Frame1).width(), 3);
   label3_ = new QLabel(frame1_);
   lbl_remain_ = new QLabel(frame1_);
-  picture1_ = new Strip(frame1_, model.Picture1);
+  picture1_ = new Strip(frame1_, model.Picture1, screen);
 
-  connect(cmd_ok_, &QPushButton::clicked, [this] { model_.cmdOK_Click(); });
-  connect(cmd_cancel_, &QPushButton::clicked, [this] { model_.cmdCancel_Click(); });
-  connect(cmd_browse_, &QToolButton::clicked, [this] { model_.cmdBrowse_Click(); });
+  connect(cmd_ok_, &QPushButton::clicked, [this] { boundary_.Guard([this] { model_.cmdOK_Click(); }); });
+  connect(cmd_cancel_, &QPushButton::clicked,
+          [this] { boundary_.Guard([this] { model_.cmdCancel_Click(); }); });
+  connect(cmd_browse_, &QToolButton::clicked,
+          [this] { boundary_.Guard([this] { model_.cmdBrowse_Click(); }); });
   qApp->installEventFilter(this);
   Sync();
   if (owner != nullptr)
@@ -137,30 +145,42 @@ bool SelDirView::event(QEvent* e) {
   // does not restart it.
   if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !activated_) {
     activated_ = true;
-    model_.Form_Activate();
+    boundary_.Guard([this] { model_.Form_Activate(); });
   }
   return QDialog::event(e);
 }
 
 bool SelDirView::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::KeyPress &&
-      (watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched))))) {
+  // Only this window's own keys: a message box or the folder browser over it keeps its keys.
+  if (e->type() == QEvent::KeyPress && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == this) {
     const auto* key = static_cast<QKeyEvent*>(e);
-    if (model_.Form_KeyDown(KeyCode(*key), ShiftState(*key)))
+    bool swallowed = false;
+    boundary_.Guard([&] { swallowed = model_.Form_KeyDown(KeyCode(*key), ShiftState(*key)); });
+    if (swallowed)
       return true;
+    // Without a window manager nobody turns Alt+F4 into a close request.
+    if (KeyCode(*key) == kKeyF4 && ShiftState(*key) == kAltMask) {
+      close();
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, e);
 }
 
 void SelDirView::closeEvent(QCloseEvent* e) {
-  if (model_.visible && model_.Form_QueryUnload(kUnloadFromControlMenu))
+  bool cancelled = false;
+  boundary_.Guard([&] { cancelled = model_.visible && model_.Form_QueryUnload(kUnloadFromControlMenu); });
+  if (cancelled)
     e->ignore();
 }
 
 void SelDirView::reject() {
   // Esc and the close request reach the model's cancel button, never close the window directly.
-  if (model_.visible)
-    model_.cmdCancel_Click();
+  boundary_.Guard([this] {
+    if (model_.visible)
+      model_.cmdCancel_Click();
+  });
 }
 
 }  // namespace halv::ui::qt

@@ -5,15 +5,20 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "ui/qt/event_boundary.h"
 #include "ui/sel_dir_window.h"
 
 namespace halv::ui::qt {
 
 // Renders frmSelDir: a small fixed modal window centred over its owner. Esc and Enter work through
-// the cancel and default buttons while the choice part shows; the model sees keys first.
+// the cancel and default buttons while the choice part shows; the model sees the window's keys
+// first. The model's code runs through `boundary`.
 class SelDirView : public QDialog {
  public:
-  SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner);
+  SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary& boundary);
+  // A view shown alone, without a shell, keeps what its handlers throw to itself.
+  SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner)
+      : SelDirView(model, screen, owner, own_boundary_) {}
   ~SelDirView() override;
 
   void Sync();
@@ -29,6 +34,8 @@ class SelDirView : public QDialog {
 
   SelDirWindow& model_;
   Screen screen_;
+  EventBoundary own_boundary_;
+  EventBoundary& boundary_;
   bool activated_ = false;
   QWidget* frame2_;
   QWidget* frame1_;

@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "support/temp_root.h"
 #include "ui/background_window.h"
@@ -113,6 +118,96 @@ TEST_F(QtShellTest, TimersRunFromTheEventLoop) {
     EXPECT_EQ(end.exit_code, util::kExitDone);
   }
   EXPECT_EQ(ticks, 3);
+}
+
+TEST_F(QtShellTest, EscAndAltF4OnAMessageBoxMeanItsCancelOrOkElseNothing) {
+  const auto shell = CreateQtShell(root_.Env(), argc_, argv_);
+  BackgroundWindow window;
+  window.on_end_requested = [&] { shell->RequestEnd(util::kExitFailed); };
+  window.Load(shell->GetScreen());
+  shell->Show(window);
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(TopLevel(), &activate);
+  ASSERT_TRUE(window.IsFree());
+
+  const struct {
+    const char* what;
+    Buttons buttons;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool closes;
+    Answer answer;  // the key's, or else the default button's
+  } kCases[] = {
+      {"Esc on OK", Buttons::kOkOnly, Qt::Key_Escape, Qt::NoModifier, true, Answer::kOk},
+      {"Alt+F4 on OK", Buttons::kOkOnly, Qt::Key_F4, Qt::AltModifier, true, Answer::kOk},
+      {"Esc on OK/Cancel", Buttons::kOkCancel, Qt::Key_Escape, Qt::NoModifier, true, Answer::kCancel},
+      {"Esc on Yes/No/Cancel", Buttons::kYesNoCancel, Qt::Key_Escape, Qt::NoModifier, true, Answer::kCancel},
+      {"Esc on Yes/No", Buttons::kYesNo, Qt::Key_Escape, Qt::NoModifier, false, Answer::kYes},
+      {"Alt+F4 on Yes/No", Buttons::kYesNo, Qt::Key_F4, Qt::AltModifier, false, Answer::kYes},
+      {"Esc on Abort/Retry/Ignore", Buttons::kAbortRetryIgnore, Qt::Key_Escape, Qt::NoModifier, false,
+       Answer::kAbort},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box->focusWidget() != nullptr ? box->focusWidget() : box, c.key, c.modifiers);
+      QCoreApplication::processEvents();
+      closed = !box->isVisible();
+      if (!closed)
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(shell->MessageBox("Text", "Title", c.buttons, Icon::kCritical), c.answer);
+    EXPECT_EQ(closed, c.closes);
+    EXPECT_NO_THROW(shell->DoEvents());  // the key was the box's, not the progress window's
+  }
+}
+
+// What Qt says while it runs; it warns when an exception unwinds through its event loop.
+std::vector<std::string> g_qt_messages;
+
+void KeepQtMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+  g_qt_messages.push_back(text.toStdString());
+}
+
+TEST_F(QtShellTest, AnEndThrownFromATimerEndsTheProgramOnceTheLoopHasReturned) {
+  const auto shell = CreateQtShell(root_.Env(), argc_, argv_);
+  g_qt_messages.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(KeepQtMessage);
+  const struct {
+    const char* loop;
+    std::function<void()> run;
+  } kCases[] = {
+      {"folder window",
+       [&] {
+         SelDirWindow folder(*shell);
+         folder.Form_Load();
+         shell->ShowModal(folder);
+       }},
+      {"message box", [&] { shell->MessageBox("Text", "Title", Buttons::kYesNo, Icon::kQuestion); }},
+      {"waiting for the end", [&] { shell->RunUntilEnd(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.loop);
+    int id = 0;
+    id = shell->SetTimer(std::chrono::milliseconds(300), [&] {
+      shell->KillTimer(id);
+      util::EndProgram(util::kExitNotDone);
+    });
+    int exit_code = -1;
+    try {
+      c.run();
+    } catch (const util::ProgramEnd& end) {
+      exit_code = end.exit_code;
+    }
+    EXPECT_EQ(exit_code, util::kExitNotDone);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  qInstallMessageHandler(previous);
+  for (const std::string& message : g_qt_messages)
+    EXPECT_EQ(message.find("exception"), std::string::npos) << message;
 }
 
 }  // namespace
