@@ -9,6 +9,7 @@
 #include "dao/catalogue.h"
 #include "dao/connection.h"
 #include "dao/database.h"
+#include "dao/deferred_transaction.h"
 #include "dao/errors.h"
 #include "dao/links.h"
 #include "dao/statement.h"
@@ -16,31 +17,6 @@
 
 namespace halv::dao {
 namespace {
-
-// Rolls the transaction back unless it was committed; SQLite may have done so already.
-class Transaction {
- public:
-  explicit Transaction(Connection& c) : c_(c) { c_.Exec("BEGIN"); }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (!committed_ && !sqlite3_get_autocommit(c_.Handle()))
-      sqlite3_exec(c_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  // A failure that cost the transaction throws even where it was caught as a row's.
-  void CheckOpen() const {
-    if (sqlite3_get_autocommit(c_.Handle()))
-      throw DiskIo(c_.Path());
-  }
-  void Commit() {
-    c_.Exec("COMMIT");
-    committed_ = true;
-  }
-
- private:
-  Connection& c_;
-  bool committed_ = false;
-};
 
 struct Added {
   std::size_t row;
@@ -58,11 +34,9 @@ void LeaveOut(Connection& c, const TableLocation& at, int64_t rowid) {
 std::vector<std::optional<Error>> Database::AppendTogether(const std::vector<NewRow>& rows) {
   Connection& c = *connection_;
   c.Handle();
-  c.CommitImplicit();
   std::vector<std::optional<Error>> refused(rows.size());
-  Transaction transaction(c);
-  // Relations of this transaction wait for its commit; every other rule holds per row.
-  c.Exec("PRAGMA defer_foreign_keys = ON");
+  // Relations wait for the commit; every other rule holds per row.
+  DeferredTransaction transaction(c);
   LinkResolver resolver(c);
   using RowKey = std::pair<std::string, int64_t>;  // table folded, rowid
   std::map<RowKey, Added> added;

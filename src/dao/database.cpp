@@ -7,6 +7,7 @@
 #include "dao/catalogue.h"
 #include "dao/connection.h"
 #include "dao/ddl.h"
+#include "dao/deferred_transaction.h"
 #include "dao/dml.h"
 #include "dao/errors.h"
 #include "dao/links.h"
@@ -254,7 +255,6 @@ void Database::Execute(const std::string& sql, int options, const std::vector<Va
 void Database::EmptyTables(const std::vector<std::string>& tables) {
   Connection& c = *connection_;
   c.Handle();
-  c.CommitImplicit();
   LinkResolver resolver(c);
   std::vector<TableLocation> locations;
   for (const std::string& name : tables) {
@@ -263,19 +263,10 @@ void Database::EmptyTables(const std::vector<std::string>& tables) {
       throw TableNotFound(name);
     locations.push_back(*at);
   }
-  c.Exec("BEGIN");
-  try {
-    // Until the commit, which checks them all and fails when a row of another table is left
-    // without its related row; the transaction then stays open to be rolled back.
-    c.Exec("PRAGMA defer_foreign_keys = ON");
-    for (const TableLocation& at : locations)
-      c.Exec("DELETE FROM " + QualifiedName(at.table, at.schema));
-    c.Exec("COMMIT");
-  } catch (const Error&) {
-    if (!sqlite3_get_autocommit(c.Handle()))
-      sqlite3_exec(c.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  DeferredTransaction transaction(c);
+  for (const TableLocation& at : locations)
+    c.Exec("DELETE FROM " + QualifiedName(at.table, at.schema));
+  transaction.Commit();
   records_affected_ = 0;
 }
 

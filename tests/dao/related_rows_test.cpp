@@ -181,5 +181,25 @@ INSTANTIATE_TEST_SUITE_P(LocalAndLinked, RelatedRows, ::testing::Bool(),
                            return param.param ? "Linked" : "Local";
                          });
 
+// Tables emptied together go in any order, parents first and a table that refers to itself
+// too; while a table left out still refers to one of them, every row of all of them stays.
+TEST_F(DaoTest, EmptyTablesDeletesAllOrNothing) {
+  auto db = Create("e.mdb", kScript);
+  const auto count = [&](const char* table) {
+    return Column(*db, std::string("SELECT Count(*) FROM ") + table)[0];
+  };
+  const std::vector<const char*> tables = {"tbl_Skupina", "tbl_Text", "tbl_Poznamka", "tbl_Uzol"};
+  std::vector<std::string> before;
+  for (const char* t : tables)
+    before.push_back(count(t));
+  // tbl_Poznamka still refers to tbl_Text.
+  EXPECT_NE(ErrorOf([&] { db->EmptyTables({"tbl_Skupina", "tbl_Uzol", "tbl_Text"}); }), 0);
+  for (std::size_t i = 0; i < tables.size(); ++i)
+    EXPECT_EQ(count(tables[i]), before[i]) << tables[i];
+  EXPECT_EQ(ErrorOf([&] { db->EmptyTables({"tbl_Skupina", "tbl_Text", "tbl_Poznamka", "tbl_Uzol"}); }), 0);
+  for (const char* t : tables)
+    EXPECT_EQ(count(t), "0") << t;
+}
+
 }  // namespace
 }  // namespace halv::dao::testing
