@@ -6,7 +6,6 @@
 //   KILL_AT  the change before which the process kills itself (0 or missing: never)
 // Prints the number of changes made and exits 0 when every step answered true, 1 otherwise.
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,55 +15,10 @@
 #include "install/version_stamps.h"
 #include "platform/env.h"
 #include "platform/error.h"
+#include "support/fault_env.h"
 #include "support/scripted_shell.h"
 #include "util/upgrade_state.h"
 #include "util/version.h"
-
-namespace {
-
-using halv::platform::EnvWrapper;
-
-// Counts the calls that change a file or folder and dies before the chosen one.
-class KillingEnv : public EnvWrapper {
- public:
-  KillingEnv(halv::platform::Env& target, long kill_at) : EnvWrapper(target), kill_at_(kill_at) {}
-  long Changes() const { return changes_; }
-
-  void CopyFile(const std::string& s, const std::string& t, bool f) override {
-    Change();
-    EnvWrapper::CopyFile(s, t, f);
-  }
-  void DeleteFile(const std::string& p) override {
-    Change();
-    EnvWrapper::DeleteFile(p);
-  }
-  void MoveFile(const std::string& s, const std::string& t) override {
-    Change();
-    EnvWrapper::MoveFile(s, t);
-  }
-  void ReplaceFile(const std::string& t, const std::string& r) override {
-    Change();
-    EnvWrapper::ReplaceFile(t, r);
-  }
-  void CreateFolder(const std::string& p) override {
-    Change();
-    EnvWrapper::CreateFolder(p);
-  }
-  void WriteFile(const std::string& p, const std::string& b) override {
-    Change();
-    EnvWrapper::WriteFile(p, b);
-  }
-
- private:
-  void Change() {
-    if (++changes_ == kill_at_)
-      std::raise(SIGKILL);
-  }
-  long kill_at_;
-  long changes_ = 0;
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -72,7 +26,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto host = halv::platform::NewHostEnv(argv[1]);
-  KillingEnv env(*host, argc > 3 ? std::atol(argv[3]) : 0);
+  halv::testing::FaultEnv env(*host);
+  env.FailAt(argc > 3 ? std::atol(argv[3]) : 0, halv::testing::FaultEnv::Fault::kKill, false);
   halv::dao::DBEngine engine(env);
   halv::testing::ScriptedShell shell;
   halv::UpgradeState state;

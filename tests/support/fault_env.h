@@ -1,11 +1,13 @@
 #pragma once
 
 // An Env whose n-th change of a file fails as a full disk or a denied access would, with the
-// texts the real failures carry: a countdown over the calls that change files, and a mode (once,
-// or from then on, as a disk that stays full), as SQLite's test VFS counts its faults. A test
-// loops n = 1, 2, ... until a run completes with no fault fired.
+// texts the real failures carry, or before which the process dies (SIGKILL, as a power cut
+// leaves the files): a countdown over the calls that change files, and a mode (once, or from
+// then on, as a disk that stays full), as SQLite's test VFS counts its faults. A test loops
+// n = 1, 2, ... until a run completes with no fault fired.
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 
 #include "platform/env.h"
@@ -15,7 +17,7 @@ namespace halv::testing {
 
 class FaultEnv : public platform::EnvWrapper {
  public:
-  enum class Fault { kDiskFull, kAccessDenied };
+  enum class Fault { kDiskFull, kAccessDenied, kKill };
 
   using EnvWrapper::EnvWrapper;
 
@@ -83,6 +85,8 @@ class FaultEnv : public platform::EnvWrapper {
     if (fail_at_ == 0 || changes_ < fail_at_ || (changes_ > fail_at_ && !persistent_))
       return;
     ++fired_;
+    if (fault_ == Fault::kKill)
+      std::raise(SIGKILL);
     throw platform::FileError(fault_ == Fault::kDiskFull ? ENOSPC : EACCES, path);
   }
 
