@@ -1,11 +1,12 @@
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dbupgrade/backup.h"
 #include "dbupgrade/clsUpg.h"
 #include "dbupgrade/structure_check.h"
+#include "dbupgrade/table_structure.h"
 #include "dbupgrade/work_files.h"
-#include "platform/text.h"
 #include "util/log.h"
 #include "util/resume_next.h"
 #include "util/strings.h"
@@ -62,20 +63,13 @@ void ReportLostRows(platform::Env& env, ui::Shell& shell, const std::string& fil
 // their rows live on only in the backup. Each goes to the upgrade log.
 void LogTablesLeftBehind(platform::Env& env, dao::DBEngine& engine, const std::string& file,
                          const std::string& backup) {
-  auto old_db = engine.OpenDatabase(backup);
-  auto new_db = engine.OpenDatabase(file);
-  dao::TableDefs& old_tables = old_db->TableDefs();
-  dao::TableDefs& new_tables = new_db->TableDefs();
-  for (int i = 0, count = old_tables.Count(); i < count; ++i) {
-    const dao::TableDef& table = old_tables.Item(i);
-    if (table.Attributes() != 0)
-      continue;
-    bool kept = false;
-    for (int j = 0, new_count = new_tables.Count(); j < new_count && !kept; ++j)
-      kept =
-          new_tables.Item(j).Attributes() == 0 && text::EqualsNoCase(new_tables.Item(j).Name(), table.Name());
-    if (!kept) {
-      util::WriteLog(env, "clsUpg.UpgradeStructure: " + file + ": tabuľka " + table.Name() +
+  const std::optional<Structure> old_tables = ReadStructure(engine, backup);
+  const std::optional<Structure> new_tables = ReadStructure(engine, file);
+  if (!old_tables || !new_tables)
+    return;
+  for (const auto& [key, table] : *old_tables) {
+    if (new_tables->count(key) == 0) {
+      util::WriteLog(env, "clsUpg.UpgradeStructure: " + file + ": tabuľka " + table.name +
                               " v novej štruktúre nie je; jej údaje zostali v zálohe " + backup);
     }
   }
