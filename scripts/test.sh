@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything with warnings as errors and runs every test.
+# Sets up a fresh Debian machine, builds everything with warnings as errors and runs every test:
+# once in the release build, once more in the sanitizer build (AddressSanitizer and UBSan, where
+# any report fails its test), whose fuzz targets then each get a short run on their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,3 +9,8 @@ scripts/setup.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+scripts/fuzz.sh all 20

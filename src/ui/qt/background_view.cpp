@@ -42,11 +42,11 @@ QColor Channel16(const GradientVertex& v) {
 
 }  // namespace
 
-BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary)
+BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary* boundary)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       model_(model),
       screen_(screen),
-      boundary_(boundary) {
+      boundary_(boundary != nullptr ? *boundary : own_boundary_) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   lbl_top_ = new QLabel(this);
   for (QLabel*& l : lbl_step_)

@@ -16,10 +16,10 @@ namespace halv::ui::qt {
 // shown over it are theirs. The model's code runs through `boundary`.
 class BackgroundView : public QWidget {
  public:
-  BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary);
+  BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary)
+      : BackgroundView(model, screen, &boundary) {}
   // A view shown alone, without a shell, keeps what its handlers throw to itself.
-  BackgroundView(BackgroundWindow& model, const Screen& screen)
-      : BackgroundView(model, screen, own_boundary_) {}
+  BackgroundView(BackgroundWindow& model, const Screen& screen) : BackgroundView(model, screen, nullptr) {}
   ~BackgroundView() override;
 
   // Copies the model's state into the widgets.
@@ -32,6 +32,10 @@ class BackgroundView : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  // `boundary` null: the view's own. A member cannot be named before the constructor that
+  // makes it has begun, so the choice is made here, not by the delegating constructor.
+  BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary* boundary);
+
   QRect Pixels(const Rect& twips) const;
   void SyncLabel(QLabel& widget, const Label& label, const QRect& geometry);
 

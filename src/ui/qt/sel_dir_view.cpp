@@ -61,11 +61,11 @@ void Style(QLabel& label, const Label& model) {
 
 }  // namespace
 
-SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary& boundary)
+SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary* boundary)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       model_(model),
       screen_(screen),
-      boundary_(boundary) {
+      boundary_(boundary != nullptr ? *boundary : own_boundary_) {
   setModal(true);
   setFont(ToQFont(model.font));
   frame2_ = new QWidget(this);

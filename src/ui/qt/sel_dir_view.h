@@ -15,10 +15,11 @@ namespace halv::ui::qt {
 // first. The model's code runs through `boundary`.
 class SelDirView : public QDialog {
  public:
-  SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary& boundary);
+  SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary& boundary)
+      : SelDirView(model, screen, owner, &boundary) {}
   // A view shown alone, without a shell, keeps what its handlers throw to itself.
   SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner)
-      : SelDirView(model, screen, owner, own_boundary_) {}
+      : SelDirView(model, screen, owner, nullptr) {}
   ~SelDirView() override;
 
   void Sync();
@@ -30,6 +31,10 @@ class SelDirView : public QDialog {
   void reject() override;
 
  private:
+  // `boundary` null: the view's own. A member cannot be named before the constructor that
+  // makes it has begun, so the choice is made here, not by the delegating constructor.
+  SelDirView(SelDirWindow& model, const Screen& screen, QWidget* owner, EventBoundary* boundary);
+
   QRect Pixels(const Rect& twips) const;
 
   SelDirWindow& model_;
