@@ -1,13 +1,12 @@
 #include "deploy/manifest_copy.h"
 
-#include <charconv>
 #include <vector>
 
 #include "deploy/ignore_errors.h"
+#include "deploy/manifest.h"
 #include "platform/error.h"
 #include "platform/text.h"
 #include "ui/progress_bar.h"
-#include "util/ini.h"
 #include "util/like.h"
 #include "util/log.h"
 #include "util/strings.h"
@@ -15,49 +14,15 @@
 namespace halv::deploy {
 namespace {
 
-constexpr const char* kManifest = "Upg.ini";
 constexpr const char* kFailedCopy = "Chyba pri kopírovaní súboru: ";
 constexpr const char* kRepeat = "\r\n\r\nUpgrade bol neúspešný a treba ho zopakovať.";
-
-// One file to copy: the source name is appended to the pass's source folder and, after a
-// backslash, to the target folder.
-struct Entry {
-  std::string source_name;
-  std::string target_folder;
-  bool keep_existing = false;
-};
 
 // A pass as the copy loop needs it, once its entries are gathered.
 struct Pass {
   std::string source_folder;
   std::string folder_part;  // in the caption before each name
-  std::vector<Entry> entries;
+  std::vector<CopyEntry> entries;
 };
-
-// The manifest's entry count as the language converts it to a 16-bit integer: blanks around
-// the digits and a sign are allowed. Anything else is a manifest that cannot be followed: a count
-// read as 0 would pass for a manifest without files.
-int EntryCount(const std::string& value) {
-  const auto bad = [&](const std::string& why) {
-    return Error(kErrInternal,
-                 "Počet súborov v " + std::string(kManifest) + " (FileCount=" + value + ") " + why);
-  };
-  const std::size_t first = value.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return 0;
-  std::string_view digits(value);
-  digits = digits.substr(first, value.find_last_not_of(' ') + 1 - first);
-  if (digits.front() == '+')
-    digits.remove_prefix(1);
-  long count = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), count);
-  if ((error != std::errc() && error != std::errc::result_out_of_range) ||
-      end != digits.data() + digits.size())
-    throw bad("nie je celé číslo.");
-  if (error == std::errc::result_out_of_range || count < -32768 || count > 32767)
-    throw bad("je mimo rozsahu -32768 až 32767.");
-  return static_cast<int>(count);
-}
 
 // The matching normal files of a folder, by name; errors leave out what they hit.
 std::vector<std::string> MatchingFiles(platform::Env& env, const std::string& folder_path,
@@ -75,40 +40,12 @@ std::vector<std::string> MatchingFiles(platform::Env& env, const std::string& fo
   return names;
 }
 
-std::vector<Entry> ManifestEntries(const UpgradeState& state, platform::Env& env) {
-  const std::string manifest = state.gsSourceDir + kManifest;
-  std::vector<Entry> entries;
-  std::string count_text = "0";
-  IgnoreErrors([&] { count_text = util::ReadIniValue(env, "UpgGlobal", "FileCount", "0", manifest); });
-  const int count = EntryCount(count_text);
-  std::vector<std::string> keys;
-  for (int n = 1; n <= count; ++n)
-    keys.push_back(std::to_string(n));
-  const std::vector<std::string> sources = util::ReadIniValues(env, "SourceFile", keys, "", manifest);
-  const std::vector<std::string> targets = util::ReadIniValues(env, "TargetDir", keys, "", manifest);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    Entry entry;
-    IgnoreErrors([&] {
-      entry.source_name = sources[i];
-      if (!entry.source_name.empty() && entry.source_name.back() == '\\') {
-        entry.source_name.pop_back();
-        entry.keep_existing = true;
-      }
-      entry.target_folder =
-          util::ReplaceText(util::ReplaceText(targets[i], "%HalvFolder%", state.gsTargetDir),
-                            "%SystemFolder%", GetSystemFolder(env));
-    });
-    entries.push_back(entry);
-  }
-  return entries;
-}
-
 // The entries of a listing pass: the names of `source_folder` that match `pattern`, less those
 // of the keep list that the target folder already holds.
-std::vector<Entry> ListedEntries(platform::Env& env, const std::string& source_folder,
-                                 const std::string& pattern, const std::string& keep_list,
-                                 const std::string& target_folder) {
-  std::vector<Entry> entries;
+std::vector<CopyEntry> ListedEntries(platform::Env& env, const std::string& source_folder,
+                                     const std::string& pattern, const std::string& keep_list,
+                                     const std::string& target_folder) {
+  std::vector<CopyEntry> entries;
   for (const std::string& name : MatchingFiles(env, source_folder, "*.*")) {
     IgnoreErrors([&] {
       if (!util::Like(name, pattern))
@@ -154,7 +91,7 @@ int CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& she
   int not_copied = 0;
   progress(0);
   for (int n = 1; n <= count; ++n) {
-    const Entry& entry = pass.entries[static_cast<std::size_t>(n - 1)];
+    const CopyEntry& entry = pass.entries[static_cast<std::size_t>(n - 1)];
     statement([&] {
       window.fraStep.caption = "Kopírujem " + pass.folder_part + entry.source_name + "  (" +
                                std::to_string(n) + " / " + std::to_string(count) + ")";
@@ -165,7 +102,7 @@ int CopyEntries(const Pass& pass, bool quiet, platform::Env& env, ui::Shell& she
       // Without a folder the target would be the root of the current drive.
       if (entry.target_folder.empty()) {
         throw Error(kErrBadFileName, "Súbor " + entry.source_name + " (položka " + std::to_string(n) + " v " +
-                                         kManifest + ") nemá cieľový priečinok.");
+                                         kManifestName + ") nemá cieľový priečinok.");
       }
       if (entry.keep_existing && env.FileExists(target))
         return;
@@ -191,8 +128,11 @@ bool CopyUpgradeFiles(const std::string& mode, const std::string& pattern, const
   const std::string upper = text::ToUpper(mode);
   if (upper.empty()) {
     pass.source_folder = state.gsSourceDir;
-    if (!util::ResumeNext([&](const Error& e) { Report(e, quiet, shell); },
-                          [&] { pass.entries = ManifestEntries(state, env); })) {
+    std::string system_folder;
+    IgnoreErrors([&] { system_folder = GetSystemFolder(env); });
+    if (!util::ResumeNext(
+            [&](const Error& e) { Report(e, quiet, shell); },
+            [&] { pass.entries = ReadManifest(env, state.gsSourceDir, state.gsTargetDir, system_folder); })) {
       return false;
     }
   } else if (upper == "RT") {

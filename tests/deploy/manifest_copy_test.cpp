@@ -254,6 +254,7 @@ TEST_F(CopyUpgradeFilesTest, CountThatIsNoWholeNumberIsAnErrorOfTheManifest) {
       {"2.5", "Počet súborov v Upg.ini (FileCount=2.5) nie je celé číslo."},
       {"dva", "Počet súborov v Upg.ini (FileCount=dva) nie je celé číslo."},
       {"1x", "Počet súborov v Upg.ini (FileCount=1x) nie je celé číslo."},
+      {"+-1", "Počet súborov v Upg.ini (FileCount=+-1) nie je celé číslo."},
       {"70000", "Počet súborov v Upg.ini (FileCount=70000) je mimo rozsahu -32768 až 32767."},
       {"99999999999999999999",
        "Počet súborov v Upg.ini (FileCount=99999999999999999999) je mimo rozsahu -32768 až 32767."},

@@ -293,19 +293,23 @@ TEST_F(ExtractorTest, NothingIsWrittenUntilTheWholeArchiveHasPassed) {
     items.insert(items.end(), extra.begin(), extra.end());
     return Zip(items);
   };
+  const std::string too_long(256, 'x');
   struct Case {
     const char* label;
     std::string zip;
+    int exit_code;
     std::string problem;
   } cases[] = {
-      {"a wrong CRC in the last entry", WithWrongCrc(Zip(good), "Novinky.rtf"),
-       "'Novinky.rtf' sa nedá rozbaliť"},
-      {"names that differ in letter case only", with({{Item::kFile, "UPG.INI", "iný"}}),
-       "'UPG.INI' a 'Upg.ini' sa líšia len veľkosťou písmen"},
-      {"folders that differ in letter case only", with({{Item::kFile, "DÁTA/Ulice.mdb", "ulice"}}),
-       "'DÁTA' a 'Dáta' sa líšia len veľkosťou písmen"},
-      {"a file and a folder of one name", with({{Item::kFile, "Novinky.rtf/x.txt", "x"}}),
-       "'Novinky.rtf' je súbor aj priečinok"},
+      {"a wrong CRC in the last entry", WithWrongCrc(Zip(good), "Novinky.rtf"), 2,
+       "Archív upgradu je poškodený: položka 'Novinky.rtf' sa nedá rozbaliť"},
+      {"names that differ in letter case only", with({{Item::kFile, "UPG.INI", "iný"}}), 2,
+       "Archív upgradu je poškodený: 'UPG.INI' a 'Upg.ini' sa líšia len veľkosťou písmen"},
+      {"folders that differ in letter case only", with({{Item::kFile, "DÁTA/Ulice.mdb", "ulice"}}), 2,
+       "Archív upgradu je poškodený: 'DÁTA' a 'Dáta' sa líšia len veľkosťou písmen"},
+      {"a file and a folder of one name", with({{Item::kFile, "Novinky.rtf/x.txt", "x"}}), 2,
+       "Archív upgradu je poškodený: 'Novinky.rtf' je súbor aj priečinok"},
+      {"a name longer than the file system holds", with({{Item::kFile, "Nový/" + too_long + "/x.txt", "x"}}),
+       4, "Rozbaľovanie zlyhalo: Názov " + std::string(kUpg) + "\\Nový\\" + too_long + " nie je platný."},
   };
   const fs::path exe = root_.Root() / "HalvXUpg.exe";
   root_.Put("drive_c/KORVEN/Halvora/Temp/Upg/Upg.ini", "starý");
@@ -314,9 +318,8 @@ TEST_F(ExtractorTest, NothingIsWrittenUntilTheWholeArchiveHasPassed) {
   for (const Case& c : cases) {
     WriteSelfExtractor(exe, c.zip);
     const Outcome run = Run(exe, {"/dir=" + std::string(kUpg), "/silent"});
-    EXPECT_EQ(run.exit_code, 2) << c.label << ": " << run.err;
-    EXPECT_EQ(run.err.rfind("Archív upgradu je poškodený: ", 0), 0u) << c.label << ": " << run.err;
-    EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.label << ": " << run.err;
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.label << ": " << run.err;
+    EXPECT_EQ(run.err.rfind(c.problem, 0), 0u) << c.label << ": " << run.err;
     EXPECT_TRUE(TreeOf(Upg()) == before) << c.label << ": something was written";
   }
 }

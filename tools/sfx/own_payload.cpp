@@ -63,9 +63,10 @@ OwnPayload::OwnPayload(const std::filesystem::path& program, const std::string& 
     if (trailer->size > archive_end || trailer->offset != archive_end - trailer->size)
       Damaged("poloha archívu v záverečnom zázname nesedí s dĺžkou súboru");
     payload::Sha256 sha;
-    std::vector<char> buffer(kChunk);
+    // No larger than the archive: a small payload needs no megabyte of zeros.
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<uint64_t>(kChunk, trailer->size)));
     for (uint64_t done = 0; done < trailer->size;) {
-      const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(kChunk, trailer->size - done));
+      const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(buffer.size(), trailer->size - done));
       ReadAt(fd_, buffer.data(), n, trailer->offset + done, name);
       sha.Update(buffer.data(), n);
       done += n;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/text.h"
 #include "sfx/file_writer.h"
@@ -111,6 +112,12 @@ bool TargetTree::Walk(const std::vector<std::string>& components, std::size_t co
 }
 
 void TargetTree::Check(const std::vector<std::string>& components, bool folder) {
+  // The walk below stops at the first missing folder; a name too long for the file system
+  // further on would fail only when its turn came, after other entries had been written.
+  for (auto it = components.begin(); it != components.end(); ++it) {
+    if (it->size() > NAME_MAX)
+      CannotWrite(ENAMETOOLONG, WindowsPath({components.begin(), it + 1}));
+  }
   Opened opened;
   if (!Walk(components, folder ? components.size() : components.size() - 1, false, opened) || folder)
     return;

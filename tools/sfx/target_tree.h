@@ -25,9 +25,10 @@ class TargetTree {
   TargetTree(UniqueFd folder, std::string windows);
 
   // Checks, changing nothing, that the entry of these components (a folder when `folder`) can
-  // be written: each component on its way that exists is a real folder, and a file meets
-  // neither a folder nor a link under its own name. Throws SfxError(kExitUnsafeEntry) for a
-  // symbolic link and SfxError(kExitCannotWrite) for a file where a folder goes or the reverse.
+  // be written: no component is longer than the file system's names, each component on its way
+  // that exists is a real folder, and a file meets neither a folder nor a link under its own
+  // name. Throws SfxError(kExitUnsafeEntry) for a symbolic link and SfxError(kExitCannotWrite)
+  // for a name too long, and for a file where a folder goes or the reverse.
   void Check(const std::vector<std::string>& components, bool folder);
 
   // Makes the folder of these components exist, with those between it and the root, and

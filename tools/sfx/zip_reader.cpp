@@ -19,7 +19,11 @@ constexpr std::size_t kBufferSize = 1 << 20;
 }  // namespace
 
 ZipReader::ZipReader(int fd, uint64_t offset, uint64_t size)
-    : archive_(archive_read_new()), fd_(fd), offset_(offset), size_(size), buffer_(kBufferSize) {
+    : archive_(archive_read_new()),
+      fd_(fd),
+      offset_(offset),
+      size_(size),
+      buffer_(static_cast<std::size_t>(std::min<uint64_t>(kBufferSize, size))) {
   if (archive_ == nullptr)
     throw SfxError(kExitDamaged, "Archív upgradu sa nedá otvoriť: nedostatok pamäte.");
   archive_read_support_format_zip_seekable(archive_);

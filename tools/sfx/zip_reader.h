@@ -2,7 +2,9 @@
 
 // Reads the zip that lies in one part of an open file, entry by entry, with libarchive's
 // seekable zip reader: the central directory decides which entries there are and what they
-// are, not local headers that a damaged or crafted archive could make disagree with it.
+// are, not local headers that a damaged or crafted archive could make disagree with it. Only
+// the name comes from the local header (libarchive reads it there), and it is that name that
+// every check sees and every file is written under.
 // Data come through one small buffer, so memory stays flat however large the payload is.
 
 #include <cstddef>
