@@ -14,7 +14,12 @@ namespace {
 std::string TableSql(Connection& c, const std::string& table, const std::string& schema) {
   Statement s(c, "SELECT sql FROM " + QuoteName(schema) + ".sqlite_schema WHERE type = 'table' AND name = ?");
   s.Bind(1, Value(table));
-  return s.Step() ? s.Text(0) : std::string();
+  if (!s.Step())
+    return std::string();
+  // SQLite reads the text only up to a NUL, which a damaged file may hold; what follows is no
+  // part of the table.
+  const std::string sql = s.Text(0);
+  return sql.substr(0, sql.find('\0'));
 }
 
 // The names our CREATE TABLE texts give their constraints: `CONSTRAINT "x" PRIMARY KEY` and

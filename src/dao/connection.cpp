@@ -35,6 +35,11 @@ std::string ReadOnlyUri(const std::filesystem::path& host) {
   return uri + "?mode=ro";
 }
 
+constexpr const char* kCatalogueColumns =
+    "SELECT (SELECT count(*) FROM pragma_table_info('MSysObjects', 'main') WHERE lower(name) IN "
+    "('name', 'type', 'flags', 'connect', 'foreignname')) = 5 AND (SELECT count(*) FROM "
+    "pragma_table_info('MSysProperties', 'main') WHERE lower(name) IN ('name', 'type', 'value')) = 3";
+
 }  // namespace
 
 std::shared_ptr<Connection> Connection::Open(platform::Env& env, const std::string& path) {
@@ -98,6 +103,11 @@ void Connection::OpenFile(bool create) {
       Statement version(*this, "PRAGMA user_version");
       version.Step();
       language_ = static_cast<int>(version.Int(0));
+      // The engine reads and writes its catalogue by these columns: a file whose catalogue
+      // lacks one of them is damaged, and would fail later with an error about a column.
+      Statement catalogue(*this, kCatalogueColumns);
+      if (!catalogue.Step() || catalogue.Int(0) != 1)
+        throw NotDatabase(path_);
     } catch (const Error& e) {
       Close();
       if (e.Number() == kJetNotDatabase)

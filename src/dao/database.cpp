@@ -212,6 +212,12 @@ void Database::ReachReadOnly(const std::string& path) {
   connection_->ReachReadOnly(path);
 }
 
+void Database::CheckIntegrity() {
+  Statement check(*connection_, "PRAGMA main.quick_check(1)");
+  if (!check.Step() || check.Text(0) != "ok")
+    throw NotDatabase(connection_->Path());
+}
+
 void Database::Execute(const std::string& sql, int options, const std::vector<Value>& parameters) {
   Connection& c = *connection_;
   c.Handle();

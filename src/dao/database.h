@@ -39,6 +39,11 @@ class Database {
   // such as the user's database that a migration reads. Throws when `path` is missing or is
   // this database's own file.
   void ReachReadOnly(const std::string& path);
+  // Reads every page of the file once; throws "Nerozpoznaný formát databázy" naming the file
+  // when one is damaged. Reading the tables finds such a page only when it reaches it, half way
+  // through, and never one of an index. For a file that is about to be read whole, such as the
+  // user's database that a migration carries.
+  void CheckIntegrity();
 
   // Runs a Jet SQL action statement or a Jet DDL statement. `parameters` replace the "?" marks
   // of the text in order. Without dbFailOnError the rows of an INSERT or UPDATE that break a key

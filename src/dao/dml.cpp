@@ -355,6 +355,8 @@ void EmitChange(const std::vector<Token>& tokens, std::size_t from, bool skip, E
     std::string assignments;
     emitter.Emit(tokens, set, joined, assignments);
     head = std::string("UPDATE") + (skip ? " OR IGNORE " : " ") + table + " " + assignments;
+    // The rows' SELECT names the other tables too, with the values written among them.
+    out.head_parameters = out.parameters.size();
     if (tokens[joined].Is("FROM")) {
       emitter.Emit(tokens, joined + 1, where, other);
       head += " FROM " + other;
@@ -362,8 +364,8 @@ void EmitChange(const std::vector<Token>& tokens, std::size_t from, bool skip, E
   } else {
     emitter.Emit(tokens, from + 1, where, table);
     head = "DELETE FROM " + table;
+    out.head_parameters = out.parameters.size();
   }
-  out.head_parameters = out.parameters.size();
   std::string condition;
   if (tokens[where].Is("WHERE"))
     emitter.Emit(tokens, where + 1, end, condition);
@@ -387,6 +389,11 @@ void EmitChange(const std::vector<Token>& tokens, std::size_t from, bool skip, E
 
 TranslatedSql TranslateStatement(const std::vector<Token>& original, std::string_view sql,
                                  const std::vector<Value>& parameters, const TranslateOptions& options) {
+  // Jet runs one statement: what follows its ";" is an error, where SQLite would pass over it.
+  for (std::size_t i = 0; i + 2 < original.size(); ++i) {
+    if (original[i].IsSymbol(";"))
+      throw SyntaxError(sql, original[i + 1].text);
+  }
   TranslatedSql out;
   std::vector<Token> tokens = original;
   const Token& first = tokens.front();

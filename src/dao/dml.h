@@ -63,7 +63,7 @@ struct TranslateOptions {
   bool skip_failing_rows = false;
 };
 
-// Throws for a statement that is none of the four.
+// Throws for a statement that is none of the four, and for anything after its ";".
 TranslatedSql TranslateStatement(const std::vector<Token>& tokens, std::string_view sql,
                                  const std::vector<Value>& parameters, const TranslateOptions& options = {});
 // A Jet expression alone (the criteria of FindFirst).

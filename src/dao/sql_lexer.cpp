@@ -56,6 +56,9 @@ std::vector<Token> Lex(std::string_view sql, Dialect dialect) {
       ++i;
       continue;
     }
+    // SQLite reads SQL text only up to a NUL: the statement would run without what follows.
+    if (c == '\0' && dialect == Dialect::kJet)
+      throw SyntaxError(sql, sql.substr(i, 20));
     Token t;
     t.offset = i;
     if (c == '[' || c == '`' || (c == '"' && dialect == Dialect::kSqlite)) {

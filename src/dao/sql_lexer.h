@@ -21,7 +21,8 @@ struct Token {
 
 enum class Dialect { kJet, kSqlite };
 
-// The tokens of `sql`, ending with a kEnd token. Throws a syntax error for an open quote.
+// The tokens of `sql`, ending with a kEnd token. Throws a syntax error for an open quote and,
+// in Jet, for a NUL outside quotes.
 std::vector<Token> Lex(std::string_view sql, Dialect dialect);
 
 // `name` as a quoted SQLite identifier.

@@ -201,7 +201,13 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
     new_db = std::move(db);
   });
 
-  util::ResumeNext(report, [&] { old_db = engine.OpenDatabase(old_path); });
+  util::ResumeNext(report, [&] {
+    auto db = engine.OpenDatabase(old_path);
+    // A damaged page would show only half way through the copy, as a fault of the work copy
+    // that reads it, or never (a page of an index): the user's file is checked whole first.
+    db->CheckIntegrity();
+    old_db = std::move(db);
+  });
   util::ResumeNext(report, [&] {
     progress.Draw(0, kCaption);
     progress.YieldNow();

@@ -19,13 +19,13 @@ namespace halv::dbupgrade {
 // The old database is only read, through tables attached to the new one for the duration of the
 // call and removed again in every outcome.
 //
-// False when a database does not open (a box "AppendDefaults: " + description for each, and
-// that line in `error_text`) or when fields of the old tables are missing in the new structure
-// (the box "Kontrola štruktúr"; the "Chýbajúce pole ..." lines in `error_text`), with nothing
-// carried over; false too when the copy of a table broke off, which leaves the new database
-// incomplete (a box, and `error_text` as below). True when the rows were carried; `error_text`
-// then lists, under "Chyby zistené pri oprave: ", the rows that failed one by one. Progress
-// shows on the bar when all three references are set.
+// False when a database does not open or the old one is damaged (a box "AppendDefaults: " +
+// description for each, and that line in `error_text`) or when fields of the old tables are
+// missing in the new structure (the box "Kontrola štruktúr"; the "Chýbajúce pole ..." lines in
+// `error_text`), with nothing carried over; false too when the copy of a table broke off, which
+// leaves the new database incomplete (a box, and `error_text` as below). True when the rows were
+// carried; `error_text` then lists, under "Chyby zistené pri oprave: ", the rows that failed one
+// by one. Progress shows on the bar when all three references are set.
 bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui::PictureBox* bar,
                     ui::Label* label1, ui::Label* label2, std::string& error_text, dao::DBEngine& engine,
                     ui::Shell& shell);

@@ -22,6 +22,16 @@ TEST_F(Engine, OpenFailsClearlyForMissingFilesAndFilesThatAreNoDatabase) {
   // An SQLite file that is not one of ours is no Jet database either.
   root_.Put("drive_c/empty.mdb", "");
   EXPECT_EQ(ErrorOf([&] { engine_.OpenDatabase("C:\\empty.mdb"); }), kJetNotDatabase);
+  // A file whose catalogue lost a column or a table is damaged: the error names the file, not
+  // the column that the first statement on the catalogue would miss.
+  for (const char* damage : {"ALTER TABLE MSysObjects DROP COLUMN ForeignName",
+                             "ALTER TABLE MSysProperties DROP COLUMN [Value]", "DROP TABLE MSysObjects"}) {
+    Create("k.mdb", {damage})->Close();
+    EXPECT_EQ(MessageOf([&] { engine_.OpenDatabase("C:\\k.mdb")->TableDefs().Count(); }),
+              "Nerozpoznaný formát databázy 'C:\\k.mdb'.")
+        << damage;
+    root_.Env().DeleteFile("C:\\k.mdb");
+  }
   Create("a.mdb")->Close();
   EXPECT_EQ(ErrorOf([&] { engine_.CreateDatabase("C:\\A.MDB", dbLangCzech); }), kJetDatabaseExists);
   EXPECT_EQ(ErrorOf([&] { engine_.CreateDatabase("C:\\b.mdb", ";LANGID=0x7777;CP=1250;COUNTRY=0"); }),

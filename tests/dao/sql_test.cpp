@@ -59,7 +59,7 @@ TEST_F(Sql, TextComparesWithoutCaseButWithAccents) {
 TEST_F(Sql, StatementsKeepJetRules) {
   auto db = Texts();
   struct Case {
-    const char* sql;
+    std::string sql;
     long error;
   };
   const std::vector<Case> cases = {
@@ -74,6 +74,11 @@ TEST_F(Sql, StatementsKeepJetRules) {
       {"SELECT * FROM tbl_Text", kJetSelectNotExecutable},
       {"VYMAZ tbl_Text", kJetInvalidStatement},
       {"DELETE FROM tbl_Text WHERE (", kJetSyntax},
+      // SQLite would run the first statement and pass over the second.
+      {"INSERT INTO tbl_Text (id_text, txt_nazov) VALUES (9, 'iný'); DELETE FROM tbl_Text", kJetSyntax},
+      {"DELETE FROM tbl_Text WHERE id_text = 1; DELETE FROM tbl_Skupina", kJetSyntax},
+      // SQLite would stop reading at the NUL and delete every row.
+      {std::string("DELETE FROM tbl_Text\0 WHERE id_text = 1", 39), kJetSyntax},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ErrorOf([&] { db->Execute(c.sql, dbFailOnError); }), c.error) << c.sql;

@@ -1,0 +1,1 @@
+ALTER TABLE tbl_Uzivatelia ADD COLUMN txt_pocitac TEXT(30) DEFAULT "NEZNÁMY"

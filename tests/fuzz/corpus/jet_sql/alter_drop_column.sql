@@ -1,0 +1,1 @@
+ALTER TABLE tbl_Uzivatelia DROP COLUMN txt_funkcia

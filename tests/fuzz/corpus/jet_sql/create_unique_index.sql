@@ -1,0 +1,1 @@
+CREATE UNIQUE INDEX ix_nazov ON tbl_diagnozy (txt_nazov DESC, bol_platna)

@@ -1,0 +1,1 @@
+DROP INDEX ix_priezvisko ON tbl_Pacienti

@@ -1,0 +1,1 @@
+txt_nazov = "Hlavička dekurzu" AND bol_header = True

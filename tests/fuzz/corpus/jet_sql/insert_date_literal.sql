@@ -1,0 +1,1 @@
+INSERT INTO tbl_Upgrade VALUES ("3.0.0.6", #2026-12-15#, "Typ návštevy, e-mail a súhlas pacienta, doplatky k výkonom, kalendár 2025 až 2027");

@@ -1,0 +1,1 @@
+INSERT INTO tbl_diagnozy SELECT * FROM upg_tbl_diagnozy

@@ -1,0 +1,1 @@
+INSERT INTO tbl_Spravy (dat_prijatia, txt_odosielatel, txt_predmet, mem_text) VALUES (#2026-12-20 14:05:00#, 'Union zdravotná poisťovňa', 'Zmena ceny bodu od 1. 1. 2027', 'Cena bodu pre všeobecnú ambulantnú starostlivosť sa mení na 0,0100 €.');

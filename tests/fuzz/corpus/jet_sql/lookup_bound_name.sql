@@ -1,0 +1,1 @@
+SELECT * FROM tbl_standartnetexty WHERE (txt_nazov = ?)

@@ -1,0 +1,1 @@
+SELECT p.txt_priezvisko, z.txt_nazov FROM tbl_Pacienti AS p LEFT JOIN tbl_Poistovne z ON p.txt_kod_poistovne = z.txt_kod_poistovne WHERE p.txt_meno LIKE "J*" ORDER BY p.txt_priezvisko

@@ -1,0 +1,1 @@
+SELECT txt_popis FROM tbl_Kalendar WHERE bol_readonly = False; SELECT * FROM tbl_Kalendar WHERE dat_datum = #2026-12-20#

@@ -1,0 +1,1 @@
+SELECT txt_popis FROM tbl_Kalendar WHERE bol_readonly = False ORDER BY dat_datum

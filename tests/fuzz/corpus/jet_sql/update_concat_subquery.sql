@@ -1,0 +1,1 @@
+UPDATE tbl_Pacienti SET txt_meno = "Ján" & " " & txt_meno, dat_narodenia = #1970-01-31# WHERE id_pacient IN (SELECT id_pacient FROM tbl_Pacienti WHERE txt_kod_poistovne = "25")

@@ -1,0 +1,1 @@
+UPDATE tbl_Pacienti SET txt_meno = "Ján" FROM (SELECT txt_kod_poistovne FROM tbl_Poistovne WHERE txt_skratka = "VšZP") AS z WHERE z.txt_kod_poistovne = tbl_Pacienti.txt_kod_poistovne

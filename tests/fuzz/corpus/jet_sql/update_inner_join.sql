@@ -1,0 +1,1 @@
+UPDATE upg_tbl_StandartneTexty u INNER JOIN tbl_StandartneTexty t ON u.txt_nazov = t.txt_nazov SET t.txt_umiestnenie = [u].[txt_umiestnenie], t.mem_std_text = [u].[mem_std_text];
