@@ -197,7 +197,7 @@ TEST_F(ExtractorTest, DamagedPayloadWritesNothing) {
   }
 }
 
-TEST_F(ExtractorTest, EntryThatWouldLandOutsideTheFolderStopsEverything) {
+TEST_F(ExtractorTest, EntryThatWouldLandOutsideTheFolderOrIsNoWindowsNameStopsEverything) {
   using Item = ZipItem;
   struct Case {
     const char* label;
@@ -215,6 +215,10 @@ TEST_F(ExtractorTest, EntryThatWouldLandOutsideTheFolderStopsEverything) {
       {"absolute path", {{Item::kFile, "/tmp/Zlý.txt", "x"}}, "'/tmp/Zlý.txt'"},
       {"drive letter", {{Item::kFile, "C:Zlý.txt", "x"}}, "'C:Zlý.txt'"},
       {"UNC path", {{Item::kFile, "\\\\server\\share\\Zlý.txt", "x"}}, "Zlý.txt'"},
+      {"line end, which would forge a line of the listing",
+       {{Item::kFile, "Zlý\nRozbaľujem x.txt", "x"}},
+       "'Zlý\nRozbaľujem x.txt': znak"},
+      {"wildcard", {{Item::kFile, "Dáta/*.mdb", "x"}}, "'Dáta/*.mdb': znak"},
       {"symbolic link and a file through it",
        {{Item::kSymlink, "Odkaz", ".."}, {Item::kFile, "Odkaz/Zlý.txt", "x"}},
        "'Odkaz': symbolický odkaz"},

@@ -19,6 +19,14 @@ std::vector<std::string> RawComponents(std::string_view name) {
   return parts;
 }
 
+// Characters that no Windows file name holds, besides the separators and ":". A control character
+// would also break the line that names the entry, and "*" or "?" make a pattern of a name that
+// is later matched against others.
+bool NotInWindowsNames(char c) {
+  return static_cast<unsigned char>(c) < 0x20 ||
+         std::string_view("<>\"|?*").find(c) != std::string_view::npos;
+}
+
 bool Climbs(const std::string& component) {
   return !component.empty() && component != "." && component.find_first_not_of(". ") == std::string::npos;
 }
@@ -39,6 +47,10 @@ std::string UnsafeNameReason(std::string_view name) {
     return "absolútna cesta";
   if (name.find(':') != std::string_view::npos)
     return "cesta s jednotkou alebo dvojbodkou";
+  for (char c : name) {
+    if (NotInWindowsNames(c))
+      return "znak, ktorý názov súboru vo Windows nemôže obsahovať";
+  }
   for (const std::string& part : RawComponents(name)) {
     if (Climbs(part))
       return "odkaz do nadradeného priečinka (\"" + part + "\")";

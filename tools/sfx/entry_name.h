@@ -9,9 +9,10 @@
 
 namespace halv::payload {
 
-// Why `name` could land outside the folder it is unpacked into (Slovak, for the user), or ""
-// when it cannot: a name must not be empty, must not start with a separator (absolute or
-// UNC), must hold no ":" (a drive letter, or an NTFS stream), and no component may climb:
+// Why `name` could land outside the folder it is unpacked into, or is no Windows name (Slovak,
+// for the user), or "" when neither: a name must not be empty, must not start with a separator
+// (absolute or UNC), must hold no ":" (a drive letter, or an NTFS stream) and no other character
+// that Windows refuses in names (control characters, < > " | ? *), and no component may climb:
 // "..", or any other run of dots and blanks only, which Windows trims down to "." or "..".
 std::string UnsafeNameReason(std::string_view name);
 
