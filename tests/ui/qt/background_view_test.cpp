@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QImage>
 #include <cstdlib>
-#include <memory>
 
 #include "support/scripted_shell.h"
 #include "ui/gradient.h"
 #include "ui/progress_bar.h"
 #include "ui/qt/colors.h"
+#include "ui/qt/test_application.h"
 
 namespace halv::ui::qt {
 namespace {
@@ -32,13 +31,7 @@ bool AnyPixelNear(const QImage& image, const QRect& area, QColor color) {
 }
 
 TEST(BackgroundViewTest, DrawsGradientCurrentStepAndBarFill) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char name[] = "ui_qt_tests";
-  char* argv[] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  if (QApplication::instance() == nullptr)
-    app = std::make_unique<QApplication>(argc, argv);
+  const TestApplication app;
 
   const Screen screen{1024, 768, 15, 15};
   testing::ScriptedShell shell;

@@ -3,29 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <cstdlib>
-#include <memory>
 #include <vector>
+
+#include "ui/qt/test_application.h"
 
 namespace halv::ui::qt {
 namespace {
 
 class RichTextRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ::setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-
-  void SetUp() override {
-    if (QApplication::instance() == nullptr)
-      app_ = std::make_unique<QApplication>(argc_, argv_);
-  }
-  void TearDown() override { app_.reset(); }
-
   // The fragments of a block, in order.
   static std::vector<QTextFragment> Fragments(const QTextBlock& block) {
     std::vector<QTextFragment> out;
@@ -34,10 +25,7 @@ class RichTextRenderTest : public ::testing::Test {
     return out;
   }
 
-  int argc_ = 1;
-  char name_[16] = "ui_qt_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
+  TestApplication app_;
 };
 
 TEST_F(RichTextRenderTest, BuildsOneBlockPerParagraphWithItsFormats) {

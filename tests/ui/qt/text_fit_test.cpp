@@ -2,20 +2,18 @@
 // whole text: nothing is cut at the label's edge.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <climits>
-#include <cstdlib>
-#include <memory>
 
 #include "support/scripted_shell.h"
 #include "ui/progress_bar.h"
 #include "ui/qt/background_view.h"
 #include "ui/qt/colors.h"
 #include "ui/qt/sel_dir_view.h"
+#include "ui/qt/test_application.h"
 #include "ui/sel_dir_window.h"
 
 namespace halv::ui::qt {
@@ -55,20 +53,12 @@ class MeasuringShell : public testing::ScriptedShell {
 
 class TextFitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    if (QApplication::instance() == nullptr)
-      app_ = std::make_unique<QApplication>(argc_, argv_);
-    shell_.screen = kScreen;
-  }
+  void SetUp() override { shell_.screen = kScreen; }
 
   MeasuringShell shell_;
 
  private:
-  int argc_ = 1;
-  char name_[16] = "ui_qt_tests";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QApplication> app_;
+  TestApplication app_;
 };
 
 TEST_F(TextFitTest, ProgressWindowLabelsHoldTheirTexts) {
