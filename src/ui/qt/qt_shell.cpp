@@ -144,6 +144,9 @@ class QtShell final : public Shell {
     for (auto& [id, timer] : timers_)
       delete timer;
     views_.clear();
+    // Killed timers go by deleteLater, since a timer may be killed from its own handler; those
+    // still waiting when no loop runs again are deleted here, before the application goes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
