@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libsqlite3-dev sqlite3 libicu-dev libarchive-dev libfmt-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  unixodbc unixodbc-dev postgresql-15 odbc-postgresql
   xvfb xauth fonts-liberation fonts-dejavu-core
 )
 

@@ -8,6 +8,7 @@
 #include "dao/append_batch.h"
 #include "dao/collation.h"
 #include "dao/errors.h"
+#include "dao/odbc/odbc_sources.h"
 #include "dao/recordset.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
@@ -118,6 +119,8 @@ void Connection::OpenFile(bool create) {
   Exec("PRAGMA foreign_keys = ON");
 }
 
+Connection::Connection(platform::Env& env, std::string path) : env_(env), path_(std::move(path)) {}
+
 Connection::~Connection() {
   try {
     Close();
@@ -159,6 +162,8 @@ void Connection::Close() {
     implicit_ = false;
     lost_.reset();
   }
+  // Only now: the linked tables that SQLite has just let go of used it.
+  odbc_sources_.reset();
   attached_.clear();
   hold_.reset();
 }
@@ -348,6 +353,12 @@ bool Connection::AttachedReadOnly(const std::string& schema) const {
       return a.read_only;
   }
   return false;
+}
+
+odbc::Sources& Connection::OdbcSources() {
+  if (!odbc_sources_)
+    odbc_sources_ = std::make_unique<odbc::Sources>(Handle(), language_);
+  return *odbc_sources_;
 }
 
 long Connection::Changes() const {

@@ -20,6 +20,10 @@ struct sqlite3;
 
 namespace halv::dao {
 
+namespace odbc {
+class Sources;
+}
+
 class AppendBatch;
 class Recordset;
 class Statement;
@@ -108,6 +112,10 @@ class Connection {
   // Whether `schema` is a file attached for reading only.
   bool AttachedReadOnly(const std::string& schema) const;
 
+  // The ODBC sources that links of this connection reach, known from their first use until
+  // the connection closes.
+  odbc::Sources& OdbcSources();
+
   // Runs SQL text without parameters (our own schema statements).
   void Exec(std::string_view sql);
   // Rows that the last statement changed.
@@ -123,7 +131,7 @@ class Connection {
  private:
   friend class Statement;  // links itself into statements_
 
-  Connection(platform::Env& env, std::string path) : env_(env), path_(std::move(path)) {}
+  Connection(platform::Env& env, std::string path);
   void OpenFile(bool create);
   void WritePending();
   bool Observes(const Statement& statement) const;
@@ -155,6 +163,7 @@ class Connection {
   int attached_count_ = 0;  // names the schemas
   std::vector<platform::FileId> read_only_files_;
   std::optional<platform::FileId> main_id_;
+  std::unique_ptr<odbc::Sources> odbc_sources_;
 };
 
 }  // namespace halv::dao

@@ -69,6 +69,18 @@ class Database {
   // Rows that the last Execute changed.
   long RecordsAffected() const { return records_affected_; }
 
+  // A transaction of the caller's: from BeginTrans until CommitTrans or Rollback, what Execute
+  // and the recordsets write, in this database and through its links, is kept together or not
+  // at all; the tables of one ODBC source take it as one server transaction. A statement that
+  // fails inside it changes nothing and leaves it open (unless SQLite gives the transaction up,
+  // after a full disk or a failing device). EmptyTables and AppendTogether, which
+  // keep their own transactions, are refused meanwhile. Throws when one is open already.
+  void BeginTrans();
+  // Keeps what the transaction wrote; when that fails, it throws and nothing of it is kept.
+  void CommitTrans();
+  // Undoes what the transaction wrote; never throws, and does nothing when none is open.
+  void Rollback();
+
   // A table name or a SELECT text; dbOpenDynaset when the type is omitted.
   std::unique_ptr<Recordset> OpenRecordset(const std::string& source, int type = dbOpenDynaset,
                                            const std::vector<Value>& parameters = {});
@@ -88,6 +100,7 @@ class Database {
 
   std::shared_ptr<Connection> connection_;
   long records_affected_ = 0;
+  bool in_transaction_ = false;
   dao::TableDefs table_defs_;
   dao::Relations relations_;
   dao::Properties properties_;

@@ -175,13 +175,11 @@ Error LinkedTableNotFound(std::string_view link, std::string_view table, std::st
   return Make(kJetTableNotFound, "Tabuľka " + Quoted(table) + " pripojenej tabuľky " + Quoted(link) +
                                      " sa v súbore " + Quoted(path) + " nenašla.");
 }
-Error LinkedOdbc(std::string_view link, std::string_view safe_connect) {
-  return Make(kJetNotSupported, "Tabuľka " + Quoted(link) + " je pripojená cez ODBC (" +
-                                    std::string(safe_connect) + "); také pripojenie nie je podporované.");
-}
 Error InvalidConnect(std::string_view link, std::string_view safe_connect) {
-  return Make(kJetNotSupported, "Pripojenie " + Quoted(safe_connect) + " tabuľky " + Quoted(link) +
-                                    " nie je podporované; pripojiť možno len databázu (;DATABASE=cesta).");
+  return Make(
+      kJetNotSupported,
+      "Pripojenie " + Quoted(safe_connect) + " tabuľky " + Quoted(link) +
+          " nie je podporované; pripojiť možno databázu (;DATABASE=cesta) alebo zdroj ODBC (ODBC;...).");
 }
 
 Error NotSupported(std::string_view what) {

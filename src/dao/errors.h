@@ -25,6 +25,8 @@ enum JetError : long {
   kJetCanceled = 3059,
   kJetSelectNotExecutable = 3065,
   kJetTableNotFound = 3078,
+  kJetOdbcFailed = 3146,
+  kJetOdbcConnect = 3151,
   kJetInvalidName = 3125,
   kJetInvalidStatement = 3129,
   kJetTextTooLong = 3163,
@@ -83,11 +85,10 @@ Error IndexExists(std::string_view table, std::string_view index);
 Error InRelationship(std::string_view table);
 Error NoFields(std::string_view table);
 
-// A linked table whose file or source table is missing, or that an ODBC connect text links (the
-// text shown without its password).
+// A linked table whose file or source table is missing, or whose connect text links neither
+// (the text shown without its password).
 Error LinkedFileNotFound(std::string_view link, std::string_view path);
 Error LinkedTableNotFound(std::string_view link, std::string_view table, std::string_view path);
-Error LinkedOdbc(std::string_view link, std::string_view safe_connect);
 Error InvalidConnect(std::string_view link, std::string_view safe_connect);
 
 Error ConversionFailed(std::string_view value, int type, std::string_view table, std::string_view field);

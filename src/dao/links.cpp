@@ -4,6 +4,7 @@
 #include "dao/connection.h"
 #include "dao/constants.h"
 #include "dao/errors.h"
+#include "dao/odbc/odbc_sources.h"
 #include "dao/statement.h"
 #include "platform/text.h"
 
@@ -101,6 +102,11 @@ void AddLink(Connection& c, LinkInfo link) {
     throw InvalidConnect(link.name, SafeConnect(link.connect));
   if (link.source.empty())
     link.source = link.name;
+  if (link.attributes == dbAttachedODBC) {
+    // The file keeps the connect text without its password; this connection remembers it whole.
+    c.OdbcSources().Remember(link.name, link.connect);
+    link.connect = SafeConnect(link.connect);
+  }
   Statement s(
       c, "INSERT INTO main.MSysObjects (Name, Type, Flags, Connect, ForeignName) VALUES (?, ?, ?, ?, ?)");
   s.Bind(1, Value(link.name));
@@ -119,6 +125,8 @@ void RemoveLink(Connection& c, const LinkInfo& link) {
   s.Bind(3, Value(link.name));
   s.Step();
   c.SchemaChanged();
+  if (link.attributes == dbAttachedODBC)
+    c.OdbcSources().Forget(link.name);
   if (link.attributes == dbAttachedTable) {
     const std::string path = LinkedPath(link.connect);
     bool needed = false;
@@ -132,7 +140,7 @@ void RemoveLink(Connection& c, const LinkInfo& link) {
 
 TableLocation ResolveLink(Connection& c, const LinkInfo& link) {
   if (link.attributes == dbAttachedODBC)
-    throw LinkedOdbc(link.name, SafeConnect(link.connect));
+    return TableLocation{"temp", c.OdbcSources().Table(link.name, link.connect, link.source)};
   const std::string path = LinkedPath(link.connect);
   TableLocation target;
   try {

@@ -3,7 +3,9 @@
 // Linked tables: rows of the file's MSysObjects that name a table of another database file
 // (connect text ";DATABASE=<Windows path>") or of an ODBC source ("ODBC;..."). A link to a file
 // is read and written through SQLite's ATTACH under a schema name of the connection; an ODBC link
-// is kept in the catalogue but refused when used. Internal to the engine.
+// through a virtual table of the temp schema (dao/odbc/). The catalogue keeps an ODBC connect
+// text without its password; the connection that made the link remembers it whole. Internal to
+// the engine.
 
 #include <cstdint>
 #include <optional>
@@ -31,8 +33,8 @@ std::optional<LinkInfo> FindLink(Connection& c, std::string_view name);
 // Stores a new link; throws for a connect text that links neither a database nor ODBC.
 void AddLink(Connection& c, LinkInfo link);
 void RemoveLink(Connection& c, const LinkInfo& link);
-// Attaches the link's file and answers where the linked table's rows are; throws an error naming
-// the link and the file or the table that is missing, and refuses ODBC links.
+// Attaches the link's file, or reaches its ODBC source, and answers where the linked table's
+// rows are; throws an error naming the link and the file, source or table that is missing.
 TableLocation ResolveLink(Connection& c, const LinkInfo& link);
 
 // The tables of a connection as the translation of statements asks for them.

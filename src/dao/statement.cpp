@@ -11,6 +11,7 @@
 #include "dao/constants.h"
 #include "dao/convert.h"
 #include "dao/errors.h"
+#include "dao/odbc/odbc_sources.h"
 
 namespace halv::dao {
 namespace {
@@ -69,22 +70,22 @@ std::optional<int64_t> StoredCurrency(sqlite3_value* v) {
   return static_cast<int64_t>(scaled);
 }
 
-Value Raw(sqlite3_stmt* s, int i) {
-  switch (sqlite3_column_type(s, i)) {
+Value Raw(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
-      const int64_t v = sqlite3_column_int64(s, i);
-      if (v >= INT32_MIN && v <= INT32_MAX)
-        return Value(static_cast<int32_t>(v));
-      return Value(static_cast<double>(v));
+      const int64_t n = sqlite3_value_int64(v);
+      if (n >= INT32_MIN && n <= INT32_MAX)
+        return Value(static_cast<int32_t>(n));
+      return Value(static_cast<double>(n));
     }
     case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(s, i));
+      return Value(sqlite3_value_double(v));
     case SQLITE_TEXT:
-      return Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                               static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
+      return Value(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                               static_cast<std::size_t>(sqlite3_value_bytes(v))));
     case SQLITE_BLOB: {
-      const void* p = sqlite3_column_blob(s, i);
-      const int n = sqlite3_column_bytes(s, i);
+      const void* p = sqlite3_value_blob(v);
+      const int n = sqlite3_value_bytes(v);
       return Value(Bytes{std::string(static_cast<const char*>(p), static_cast<std::size_t>(n))});
     }
     default:
@@ -204,6 +205,51 @@ void Statement::Bind(int index, const Value& v, bool copy) {
   }
 }
 
+void SetResult(sqlite3_context* context, const Value& v) {
+  switch (v.GetKind()) {
+    case Value::Kind::kNull:
+      sqlite3_result_null(context);
+      break;
+    case Value::Kind::kBoolean:
+      sqlite3_result_int(context, v.AsBoolean() ? -1 : 0);
+      break;
+    case Value::Kind::kByte:
+      sqlite3_result_int(context, v.AsByte());
+      break;
+    case Value::Kind::kInteger:
+      sqlite3_result_int(context, v.AsInteger());
+      break;
+    case Value::Kind::kLong:
+      sqlite3_result_int(context, v.AsLong());
+      break;
+    case Value::Kind::kCurrency:
+      if (const int64_t scaled = v.AsCurrency().scaled; KeptInUnits(scaled))
+        sqlite3_result_double(context, static_cast<double>(scaled) / 10000.0);
+      else
+        sqlite3_result_int64(context, scaled);
+      break;
+    case Value::Kind::kSingle:
+      sqlite3_result_double(context, v.AsSingle());
+      break;
+    case Value::Kind::kDouble:
+      sqlite3_result_double(context, v.AsDouble());
+      break;
+    case Value::Kind::kDate: {
+      char text[kStoredDateLength];
+      WriteStoredDate(v.AsDate().serial, text);
+      sqlite3_result_text(context, text, static_cast<int>(kStoredDateLength), SQLITE_TRANSIENT);
+      break;
+    }
+    case Value::Kind::kText:
+      sqlite3_result_text(context, v.AsText().data(), static_cast<int>(v.AsText().size()), SQLITE_TRANSIENT);
+      break;
+    case Value::Kind::kBinary:
+      sqlite3_result_blob(context, v.AsBinary().data.data(), static_cast<int>(v.AsBinary().data.size()),
+                          SQLITE_TRANSIENT);
+      break;
+  }
+}
+
 void Statement::BindAll(const std::vector<Value>& values, int first) {
   for (std::size_t i = 0; i < values.size(); ++i)
     Bind(static_cast<int>(i) + first, values[i]);
@@ -284,7 +330,10 @@ std::string Statement::Text(int column) const {
 
 Value Statement::Column(int column, int type) const {
   // One look-up of the column; the value functions then read it directly.
-  sqlite3_value* v = sqlite3_column_value(stmt_, column);
+  return StoredValue(sqlite3_column_value(stmt_, column), type);
+}
+
+Value StoredValue(sqlite3_value* v, int type) {
   const int storage = sqlite3_value_type(v);
   if (storage == SQLITE_NULL)
     return Value();
@@ -342,7 +391,7 @@ Value Statement::Column(int column, int type) const {
     default:
       break;
   }
-  Value raw = Raw(stmt_, column);
+  Value raw = Raw(v);
   if (type == 0)
     return raw;
   // A value some other writer left in another form: converted where it converts, else as stored.
@@ -420,6 +469,11 @@ Error MapError(Connection& connection, int code, std::string_view sql, std::stri
     if (auto q = near.find('"'); q != std::string::npos)
       near = near.substr(0, q);
     return SyntaxError(sql, near);
+  }
+  // A linked ODBC table's failure on its server, which names the link, keeps its own number.
+  if (db && message.rfind("Pripojená tabuľka '", 0) == 0) {
+    if (auto failure = connection.OdbcSources().FailureFor(message))
+      return *failure;
   }
   return EngineFailure(connection.Path(), message);
 }

@@ -13,6 +13,8 @@
 #include "platform/error.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_context;
 
 namespace halv::dao {
 
@@ -79,6 +81,13 @@ class Statement {
   Statement* next_ = nullptr;
   std::vector<std::pair<std::string, std::string>> reads_;  // schema, table
 };
+
+// A value as the file keeps it, read as the Jet type `type` (0: as stored), as Statement::Column
+// reads a column.
+Value StoredValue(sqlite3_value* value, int type);
+// Gives `value` as the result of a function or a virtual table's column, in the form in which the
+// file keeps it, so that it reads back as a stored value does.
+void SetResult(sqlite3_context* context, const Value& value);
 
 // The engine's error for SQLite's result `code` on `connection`; `sql` is the statement (may be
 // empty) and `table` the table it writes (may be empty), for the texts.

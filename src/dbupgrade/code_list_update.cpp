@@ -147,6 +147,11 @@ bool RunDataScript(CodeListContext& ctx, dao::Database& templ, const std::string
   util::ResumeNext(record, [&] { AttachTables(tables, templ, LinkConnect(target), "", ""); });
   const long total = CountOccurrences(script, kScriptSeparator) + 1;
   long done = 0;
+  // A database server takes the script whole or not at all, so that the code lists the users
+  // share are never half replaced. A file keeps what each statement did.
+  const bool whole = IsEnclosedOdbc(target);
+  if (whole)
+    util::ResumeNext(record, [&] { templ.BeginTrans(); });
   while (!script.empty()) {
     const std::string statement = util::GetToken(script, kScriptSeparator);
     // The engine leaves out the rows that break a key or a rule (a shipped day the user already
@@ -156,6 +161,10 @@ bool RunDataScript(CodeListContext& ctx, dao::Database& templ, const std::string
     ++done;
     util::ResumeNext(record, [&] { ctx.show_progress(ui::CalcPercent(done, total), caption); });
   }
+  if (whole && answer)
+    util::ResumeNext(record, [&] { templ.CommitTrans(); });
+  else if (whole)
+    templ.Rollback();
   util::ResumeNext(record, [&] { DetachTables(tables, templ, "", ""); });
   return answer;
 }

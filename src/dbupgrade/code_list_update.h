@@ -36,13 +36,19 @@ bool UpdateMainCalendar(CodeListContext& ctx, dao::Database& templ);
 // then its standard texts; with gbUpdateLinked the same, and the diagnoses too, for the shared
 // data database that "LinkedDBPath" of "Halvora.ini" names, unless that is the local one. True
 // when every script ran and no step of its own failed; the standard texts do not count.
+// "LinkedDBPath" is a path, or an ODBC connect text enclosed in one character at each end, such
+// as "[ODBC;DRIVER={PostgreSQL Unicode};SERVER=db;DATABASE=halvora;UID=halv;PWD=...]" (not in
+// double quotes, which the INI reading takes off): the shared code lists then live on that
+// database server, and the password goes to the server only, never to a message or a log.
 bool UpdateDataCodeLists(CodeListContext& ctx, dao::Database& templ);
 
 // Links the `tables` (a list "a;b;") of the database `target` (a path or an ODBC connect text
 // enclosed in one character at each end) into `templ`, runs the statements of `script` in
 // `templ`, drawing the progress with `caption` after each, and removes the links. A failing
 // statement gets the entry "Upgrade dát: " + its description + CR LF and the next one runs.
-// True when nothing failed.
+// True when nothing failed. On a file, what the statements before a failing one did stays; on
+// an ODBC source, the statements run in one transaction that is kept only when the answer is
+// true, so that the server's tables are as they were after a script that failed anywhere.
 bool RunDataScript(CodeListContext& ctx, dao::Database& templ, const std::string& target,
                    const std::string& tables, std::string script, const std::string& caption);
 

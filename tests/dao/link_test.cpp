@@ -1,5 +1,5 @@
 // Linked tables: stored in the catalogue, read and written through the file they lead to, and
-// clear errors when that file or table is missing or the link is an ODBC one.
+// clear errors when that file, table or ODBC source is missing.
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ TEST_F(Links, ABrokenLinkFailsWhenUsedNamingWhatIsMissing) {
       {"tbl_c",
        "ODBC;DSN=Halvora;UID=lekar;PWD=tajne123;DATABASE=halv",
        "tbl_Kalendar",
-       kJetNotSupported,
+       kJetOdbcConnect,
        {"tbl_c", "DSN=Halvora"},
        "tajne123"},
   };

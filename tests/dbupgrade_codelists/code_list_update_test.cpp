@@ -202,16 +202,28 @@ TEST_F(CodeListTest, TheLinkedDatabaseIsUpdatedOnlyWhenItIsNotTheLocalOne) {
   }
 }
 
-TEST_F(CodeListTest, AnOdbcTargetIsRefusedWithoutShowingItsPassword) {
+TEST_F(CodeListTest, AnUnreachableOdbcSourceFailsEachStatementWithoutShowingItsPassword) {
   MakeInstallation();
   CodeListContext ctx = Context();
-  auto templ = engine_.OpenDatabase(kTemplate);
-  EXPECT_FALSE(RunDataScript(ctx, *templ, "{ODBC;DSN=Halvora;UID=lekar;PWD=Tajne123}", "tbl_kalendar;",
-                             "DELETE * FROM tbl_Kalendar", "Dáta Halvora"));
-  EXPECT_EQ(Occurrences(error_log_, "Upgrade dát: "), 1) << error_log_;
-  EXPECT_EQ(Occurrences(error_log_, "ODBC;DSN=Halvora;UID=lekar"), 1) << error_log_;
-  EXPECT_EQ(Occurrences(error_log_, "Tajne123"), 0) << error_log_;
-  EXPECT_EQ(Occurrences(error_log_, "{"), 0) << error_log_;
+  {
+    auto templ = engine_.OpenDatabase(kTemplate);
+    EXPECT_FALSE(RunDataScript(ctx, *templ, "{ODBC;DSN=Halvora;UID=lekar;PWD=Tajne123}", "tbl_kalendar;",
+                               std::string("DELETE * FROM tbl_Kalendar") + kScriptSeparator +
+                                   "INSERT INTO tbl_Kalendar SELECT * FROM upg_tbl_Kalendar",
+                               "Dáta Halvora"));
+  }
+  // Each statement names the link and the source as the file keeps it, without the password.
+  const Strings entries = Entries(error_log_);
+  ASSERT_EQ(entries.size(), 2u) << error_log_;
+  for (const std::string& entry : entries) {
+    EXPECT_EQ(entry.rfind("Upgrade dát: ", 0), 0u) << entry;
+    EXPECT_NE(entry.find("tbl_kalendar"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("'ODBC;DSN=Halvora;UID=lekar'"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("Tajne123"), std::string::npos) << entry;
+  }
+  EXPECT_EQ(progress_, (Progress{{0, "Dáta Halvora"}, {50, "Dáta Halvora"}, {100, "Dáta Halvora"}}));
+  EXPECT_EQ(Links(kTemplate), Strings{});
+  EXPECT_EQ(Rows(kDataDb, kCalendarSql), kUserCalendar);
 }
 
 TEST(LinkConnectTest, PathsAndEnclosedOdbcTexts) {

@@ -48,15 +48,13 @@ void Create(dao::DBEngine& engine, const std::string& path, const std::string& s
   out << number << "\n";
 }
 
-void Sql(dao::DBEngine& engine, const std::string& path, const std::string& statement, bool fail_on_error,
-         std::ostream& out) {
-  auto db = engine.OpenDatabase(path);
+void Sql(dao::Database& db, const std::string& statement, bool fail_on_error, std::ostream& out) {
   if (!IsSelect(statement)) {
-    db->Execute(statement, fail_on_error ? dao::dbFailOnError : 0);
-    out << db->RecordsAffected() << "\n";
+    db.Execute(statement, fail_on_error ? dao::dbFailOnError : 0);
+    out << db.RecordsAffected() << "\n";
     return;
   }
-  auto rs = db->OpenRecordset(statement, dao::dbOpenSnapshot);
+  auto rs = db.OpenRecordset(statement, dao::dbOpenSnapshot);
   const dao::Fields& fields = rs->Fields();
   for (int i = 0; i < fields.Count(); ++i)
     out << (i > 0 ? "\t" : "") << fields.Item(i).Name();
@@ -69,18 +67,17 @@ void Sql(dao::DBEngine& engine, const std::string& path, const std::string& stat
   }
 }
 
-void Tables(dao::DBEngine& engine, const std::string& path, std::ostream& out) {
-  auto db = engine.OpenDatabase(path);
-  for (int i = 0; i < db->TableDefs().Count(); ++i) {
-    const dao::TableDef& table = db->TableDefs().Item(i);
+void Tables(dao::Database& db, bool links_only, std::ostream& out) {
+  for (int i = 0; i < db.TableDefs().Count(); ++i) {
+    const dao::TableDef& table = db.TableDefs().Item(i);
+    if (links_only && (table.Attributes() & dao::dbAttachedODBC) == 0)
+      continue;
     std::string count;
-    if ((table.Attributes() & dao::dbAttachedODBC) == 0) {
-      try {
-        auto rs = db->OpenRecordset("SELECT Count(*) FROM [" + table.Name() + "]", dao::dbOpenSnapshot);
-        count = Field(rs->Fields().Item(0).Value());
-      } catch (const Error&) {
-        // A link that leads nowhere has no count; `sql` on it tells why.
-      }
+    try {
+      auto rs = db.OpenRecordset("SELECT Count(*) FROM [" + table.Name() + "]", dao::dbOpenSnapshot);
+      count = Field(rs->Fields().Item(0).Value());
+    } catch (const Error&) {
+      // A link that leads nowhere has no count; `sql` on it tells why.
     }
     out << table.Name() << "\t" << Hex(table.Attributes()) << "\t" << dao::SafeConnect(table.Connect())
         << "\t" << table.SourceTableName() << "\t" << count << "\n";

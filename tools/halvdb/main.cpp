@@ -3,7 +3,9 @@
 //   halvdb sql FILE "STATEMENT" [--fail-on-error]
 //   halvdb tables FILE                     name, attributes, connect, source table, rows
 //   halvdb props FILE                      the database properties
-// FILE and SCRIPT are host paths; linked tables resolve through the namespace of WINEPREFIX.
+// FILE and SCRIPT are host paths; linked tables resolve through the namespace of WINEPREFIX. For
+// `sql` and `tables`, FILE may be an ODBC connect text ("ODBC;DSN=..." or "ODBC;DRIVER={...};..."):
+// every table of that source is linked under its own name, and the command runs on those links.
 // Errors go to stderr with exit code 1.
 
 #include <CLI/CLI.hpp>
@@ -16,6 +18,7 @@
 
 #include "dao/engine.h"
 #include "halvdb/commands.h"
+#include "halvdb/server_view.h"
 #include "platform/env.h"
 #include "platform/error.h"
 
@@ -41,11 +44,11 @@ int main(int argc, char** argv) {
   create->add_option("FILE", file, "súbor databázy")->required();
   create->add_option("SCRIPT", script, "skript Jet SQL");
   CLI::App* sql = app.add_subcommand("sql", "jeden príkaz Jet SQL");
-  sql->add_option("FILE", file, "súbor databázy")->required();
+  sql->add_option("FILE", file, "súbor databázy alebo ODBC;...")->required();
   sql->add_option("STATEMENT", statement, "príkaz")->required();
   sql->add_flag("--fail-on-error", fail_on_error, "príkaz s dbFailOnError");
   CLI::App* tables = app.add_subcommand("tables", "tabuľky databázy");
-  tables->add_option("FILE", file, "súbor databázy")->required();
+  tables->add_option("FILE", file, "súbor databázy alebo ODBC;...")->required();
   CLI::App* props = app.add_subcommand("props", "vlastnosti databázy");
   props->add_option("FILE", file, "súbor databázy")->required();
   try {
@@ -60,15 +63,26 @@ int main(int argc, char** argv) {
   try {
     halv::platform::Env& env = halv::platform::DefaultEnv();
     halv::dao::DBEngine engine(env);
+    if ((sql->parsed() || tables->parsed()) && halv::halvdb::IsOdbcSource(file)) {
+      halv::halvdb::ServerView server(engine, env, file);
+      if (sql->parsed())
+        halv::halvdb::Sql(server.Db(), statement, fail_on_error, std::cout);
+      else
+        halv::halvdb::Tables(server.Db(), true, std::cout);
+      return 0;
+    }
     const std::string path = env.WindowsPath(std::filesystem::absolute(file));
-    if (create->parsed())
+    if (create->parsed()) {
       halv::halvdb::Create(engine, path, script.empty() ? std::string() : ReadScript(script), std::cout);
-    else if (sql->parsed())
-      halv::halvdb::Sql(engine, path, statement, fail_on_error, std::cout);
-    else if (tables->parsed())
-      halv::halvdb::Tables(engine, path, std::cout);
-    else
+    } else if (sql->parsed()) {
+      auto db = engine.OpenDatabase(path);
+      halv::halvdb::Sql(*db, statement, fail_on_error, std::cout);
+    } else if (tables->parsed()) {
+      auto db = engine.OpenDatabase(path);
+      halv::halvdb::Tables(*db, false, std::cout);
+    } else {
       halv::halvdb::Props(engine, path, std::cout);
+    }
   } catch (const halv::Error& e) {
     std::cerr << "halvdb: " << e.Description() << " (" << e.Number() << ")\n";
     return 1;

@@ -1,0 +1,98 @@
+#include "dao/odbc/odbc_sources.h"
+
+#include <sqlite3.h>
+
+#include "dao/errors.h"
+#include "dao/links.h"
+#include "dao/odbc/odbc_handles.h"
+#include "dao/odbc/odbc_vtab.h"
+#include "dao/sql_lexer.h"
+#include "platform/text.h"
+
+namespace halv::dao::odbc {
+namespace {
+
+constexpr std::size_t kOdbcPrefix = 5;  // "ODBC;"
+
+}  // namespace
+
+Sources::Sources(sqlite3* db, int language) : db_(db), language_(language) {
+  RegisterModule(db, this);
+}
+
+Sources::~Sources() = default;
+
+void Sources::Remember(const std::string& link, const std::string& connect) {
+  remembered_[text::FoldCase(link)] = connect;
+}
+
+void Sources::Forget(const std::string& link) {
+  const std::string folded = text::FoldCase(link);
+  remembered_.erase(folded);
+  for (auto l = links_.begin(); l != links_.end(); ++l) {
+    if (text::FoldCase(l->second.name) != folded)
+      continue;
+    const std::string drop = "DROP TABLE IF EXISTS temp." + QuoteName(l->second.table);
+    sqlite3_exec(db_, drop.c_str(), nullptr, nullptr, nullptr);
+    links_.erase(l);
+    return;
+  }
+}
+
+std::string Sources::Table(const std::string& link, const std::string& stored, const std::string& source) {
+  const std::string folded = text::FoldCase(link);
+  std::string connect = stored;
+  if (const auto r = remembered_.find(folded);
+      r != remembered_.end() && SafeConnect(r->second) == SafeConnect(stored))
+    connect = r->second;
+  connect = connect.substr(std::min(kOdbcPrefix, connect.size()));
+  for (const auto& [id, l] : links_) {
+    if (text::FoldCase(l.name) != folded)
+      continue;
+    if (l.connect == connect && l.source == source)
+      return l.table;
+    Forget(link);
+    Remember(link, "ODBC;" + connect);
+    break;
+  }
+  const int id = ++next_id_;
+  links_[id] = Link{link, connect, source, link};
+  const std::string create =
+      "CREATE VIRTUAL TABLE temp." + QuoteName(link) + " USING halv_odbc(" + std::to_string(id) + ")";
+  char* message = nullptr;
+  if (sqlite3_exec(db_, create.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string detail = message != nullptr ? message : "";
+    sqlite3_free(message);
+    links_.erase(id);
+    if (failure_) {
+      const Error failure = *failure_;
+      failure_.reset();
+      if (failure.Number() == kJetTableNotFound)
+        throw failure;  // it names the link already
+      throw Error(failure.Number(), "Pripojená tabuľka '" + link + "': " + failure.Description());
+    }
+    throw EngineFailure(SafeConnect(stored), detail);
+  }
+  return link;
+}
+
+std::optional<Error> Sources::FailureFor(const std::string& message) const {
+  if (failure_ && failure_->Description() == message)
+    return failure_;
+  return std::nullopt;
+}
+
+const Sources::Link* Sources::Find(int id) const {
+  const auto l = links_.find(id);
+  return l == links_.end() ? nullptr : &l->second;
+}
+
+std::shared_ptr<OdbcConnection> Sources::Connect(const std::string& connect) {
+  if (auto shared = connections_[connect].lock())
+    return shared;
+  auto made = std::make_shared<OdbcConnection>(connect);
+  connections_[connect] = made;
+  return made;
+}
+
+}  // namespace halv::dao::odbc
