@@ -15,21 +15,49 @@ namespace {
 constexpr int kLinkedTableType = 6;
 constexpr int kLinkedOdbcType = 4;
 
-// The "key=value" parts of a connect text, separated by ";".
+// The "key=value" parts of a connect text, split at each ";" outside braces: a value in braces
+// ("PWD={a;b}}c}") may hold ";", and "}" written twice.
 std::vector<std::string_view> Parts(std::string_view connect) {
+  enum class In { kKey, kValueStart, kPlain, kBraced };
   std::vector<std::string_view> parts;
-  while (!connect.empty()) {
-    const auto semicolon = connect.find(';');
-    parts.push_back(connect.substr(0, semicolon));
-    if (semicolon == std::string_view::npos)
-      break;
-    connect.remove_prefix(semicolon + 1);
+  In in = In::kKey;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < connect.size(); ++i) {
+    const char c = connect[i];
+    if (in == In::kBraced) {
+      if (c == '}' && i + 1 < connect.size() && connect[i + 1] == '}')
+        ++i;
+      else if (c == '}')
+        in = In::kPlain;
+    } else if (c == ';') {
+      parts.push_back(connect.substr(start, i - start));
+      start = i + 1;
+      in = In::kKey;
+    } else if (in == In::kKey && c == '=') {
+      in = In::kValueStart;
+    } else if (in == In::kValueStart && c != ' ') {
+      in = c == '{' ? In::kBraced : In::kPlain;
+    }
   }
+  if (start < connect.size())
+    parts.push_back(connect.substr(start));
   return parts;
 }
 
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Keys compare without the spaces around them, as drivers read them.
 std::string_view Key(std::string_view part) {
-  return part.substr(0, part.find('='));
+  return Trimmed(part.substr(0, part.find('=')));
+}
+
+bool IsPasswordKey(std::string_view key) {
+  return text::EqualsNoCase(key, "PWD") || text::EqualsNoCase(key, "PASSWORD");
 }
 
 LinkInfo Read(Statement& s) {
@@ -63,8 +91,7 @@ std::string SafeConnect(std::string_view connect) {
   std::string out;
   bool first = true;
   for (std::string_view part : Parts(connect)) {
-    const std::string_view key = Key(part);
-    if (text::EqualsNoCase(key, "PWD") || text::EqualsNoCase(key, "PASSWORD"))
+    if (IsPasswordKey(Key(part)))
       continue;
     if (!first)
       out += ';';
@@ -72,6 +99,25 @@ std::string SafeConnect(std::string_view connect) {
     first = false;
   }
   return out;
+}
+
+std::string ConnectPassword(std::string_view connect) {
+  for (std::string_view part : Parts(connect)) {
+    const auto equals = part.find('=');
+    if (equals == std::string_view::npos || !IsPasswordKey(Key(part)))
+      continue;
+    const std::string_view value = Trimmed(part.substr(equals + 1));
+    if (value.size() < 2 || value.front() != '{' || value.back() != '}')
+      return std::string(value);
+    std::string unbraced;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+      unbraced += value[i];
+      if (value[i] == '}')
+        ++i;  // the second of a doubled "}"
+    }
+    return unbraced;
+  }
+  return {};
 }
 
 std::vector<LinkInfo> ListLinks(Connection& c) {

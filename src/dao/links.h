@@ -52,7 +52,11 @@ class LinkResolver final : public TableResolver {
 uint32_t LinkAttributes(std::string_view connect);
 // The database path of a ";DATABASE=" connect text ("" when it has none).
 std::string LinkedPath(std::string_view connect);
-// The connect text with its password (PWD=, PASSWORD=) left out, for messages and logs.
+// The connect text with its password (PWD=, PASSWORD=, letter case and spaces around the key
+// aside) left out, for messages, logs and the file.
 std::string SafeConnect(std::string_view connect);
+// The password of a connect text as the server gets it (a braced value without its braces), ""
+// without one; for keeping it out of what a driver says.
+std::string ConnectPassword(std::string_view connect);
 
 }  // namespace halv::dao

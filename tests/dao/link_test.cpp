@@ -116,12 +116,24 @@ TEST_F(Links, ABrokenLinkFailsWhenUsedNamingWhatIsMissing) {
        kJetOdbcConnect,
        {"tbl_c", "DSN=Halvora"},
        "tajne123"},
+      // A braced value may hold ";" and a doubled "}"; a key may have spaces around it.
+      {"tbl_d",
+       "ODBC;DSN=Halvora; Password = {taj;ne}}123};UID=lekar",
+       "tbl_Kalendar",
+       kJetOdbcConnect,
+       {"tbl_d", "DSN=Halvora;UID=lekar"},
+       "ne}"},
   };
   for (const Case& c : cases)
     Link(*db, c.name, c.connect, c.source);
   EXPECT_EQ(db->TableDefs().Item("tbl_c").Attributes(), dbAttachedODBC);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (!c.hidden.empty()) {
+      const std::string stored =
+          Column(*db, "SELECT Connect FROM MSysObjects WHERE Name = \"" + c.name + "\"").at(0);
+      EXPECT_EQ(stored.find(c.hidden), std::string::npos) << stored;
+    }
     const std::vector<std::function<void()>> uses = {
         [&] { db->TableDefs().Item(c.name).Fields(); },
         [&] { db->OpenRecordset(c.name, dbOpenSnapshot); },
@@ -141,10 +153,10 @@ TEST_F(Links, ABrokenLinkFailsWhenUsedNamingWhatIsMissing) {
   // Appending a link to a file that is not there is no error: only the use is. A connect text
   // that links no database is refused at once.
   db->TableDefs().Delete("tbl_a");
-  EXPECT_EQ(db->TableDefs().Count(), 4);
+  EXPECT_EQ(db->TableDefs().Count(), 5);
   EXPECT_EQ(ErrorOf([&] { Link(*db, "tbl_x", "Excel 8.0;DATABASE=C:\\Data\\zoznam.xls", "Hárok1"); }),
             kJetNotSupported);
-  EXPECT_EQ(db->TableDefs().Count(), 4);
+  EXPECT_EQ(db->TableDefs().Count(), 5);
 }
 
 TEST_F(Links, ANameOfTheMainFileNeverReachesATableOfALinkedFile) {

@@ -11,26 +11,23 @@ bool Succeeded(SQLRETURN rc) {
   return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
 
-// The value of the password part of a connect text ("" without one), so that it can be kept out
-// of every message.
-std::string Password(std::string_view connect) {
-  while (!connect.empty()) {
-    const auto semicolon = connect.find(';');
-    const std::string_view part = connect.substr(0, semicolon);
-    const auto equals = part.find('=');
-    if (equals != std::string_view::npos) {
-      const std::string_view key = part.substr(0, equals);
-      if (text::EqualsNoCase(key, "PWD") || text::EqualsNoCase(key, "PASSWORD"))
-        return std::string(part.substr(equals + 1));
-    }
-    if (semicolon == std::string_view::npos)
-      break;
-    connect.remove_prefix(semicolon + 1);
+// `text` with each run of line breaks, tabs and spaces as one space: a driver breaks its messages
+// into lines, and an error text is one entry of a log whose entries end at a line break.
+std::string OneLine(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool blank = static_cast<unsigned char>(c) < 0x20 || c == ' ';
+    if (!blank)
+      out += c;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
   }
-  return {};
+  if (!out.empty() && out.back() == ' ')
+    out.pop_back();
+  return out;
 }
 
-// Every diagnostic record of `handle`: "[SQLSTATE] message", one after another.
+// Every diagnostic record of `handle`: "[SQLSTATE] message", one after another, on one line.
 std::string DiagnosticText(SQLSMALLINT type, SQLHANDLE handle) {
   std::string out;
   for (SQLSMALLINT record = 1;; ++record) {
@@ -49,9 +46,7 @@ std::string DiagnosticText(SQLSMALLINT type, SQLHANDLE handle) {
     const auto shown = std::min<std::size_t>(static_cast<std::size_t>(length), std::size(message) - 1);
     out += "[" + FromWide(std::u16string_view(s, 5)) + "] " + FromWide(std::u16string_view(m, shown));
   }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-    out.pop_back();
-  return out;
+  return OneLine(out);
 }
 
 std::string FirstState(SQLSMALLINT type, SQLHANDLE handle) {
@@ -105,7 +100,7 @@ bool IsConstraintState(std::string_view state) {
 }
 
 OdbcConnection::OdbcConnection(const std::string& connect)
-    : source_("ODBC;" + SafeConnect(connect)), secret_(Password(connect)) {
+    : source_("ODBC;" + SafeConnect(connect)), secret_(ConnectPassword(connect)) {
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
     throw Error(kJetOdbcConnect, "Pripojenie ODBC '" + source_ + "' zlyhalo: správca ovládačov ODBC chýba.");
   SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
