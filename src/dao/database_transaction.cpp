@@ -1,15 +1,13 @@
 #include <sqlite3.h>
 
 #include "dao/connection.h"
-#include "dao/constants.h"
 #include "dao/database.h"
 #include "dao/errors.h"
-#include "dao/links.h"
 
 // The caller's transaction is SQLite's own BEGIN ... COMMIT on the connection: the implicit
 // transaction of recordset writes does not begin while it is open, and a statement's savepoint
-// nests in it. SQLite makes every virtual table that is written part of it (xBegin ... xCommit),
-// so an ODBC source commits or rolls back with it.
+// nests in it. Every virtual table that is written in it is part of it, so an ODBC source commits
+// or rolls back with it (see odbc/odbc_sources.cpp for one first reached in it).
 
 namespace halv::dao {
 
@@ -19,18 +17,6 @@ void Database::BeginTrans() {
     throw InvalidOperation("transakcia databázy " + c.Path() + " je už otvorená");
   // Writes grouped before it are not the caller's to undo.
   c.CommitImplicit();
-  // SQLite begins a virtual table's part of a transaction (xBegin) only for a table that was
-  // there when the transaction began; one made in it would write its server on its own. So the
-  // tables of the ODBC links are made first.
-  for (const LinkInfo& link : ListLinks(c)) {
-    if (link.attributes != dbAttachedODBC)
-      continue;
-    try {
-      ResolveLink(c, link);
-    } catch (const Error&) {
-      // The statements that use an unreachable source or a missing table fail with its error.
-    }
-  }
   c.Exec("BEGIN");
   in_transaction_ = true;
 }

@@ -169,5 +169,24 @@ TEST_F(OdbcLinks, TheFileKeepsTheConnectTextWithoutThePassword) {
   EXPECT_EQ(ErrorOf([&] { Column(*again, "SELECT * FROM tbl_kalendar"); }), kJetOdbcConnect);
 }
 
+// The server may come back after a transaction began without it: the link then reaches the
+// server in the transaction, and the server's part goes with the rest.
+TEST_F(OdbcLinks, ALinkFirstReachedInATransactionIsPartOfIt) {
+  auto td = db_->CreateTableDef("kalendar_neskor");
+  td->SetConnect("ODBC;" + server_.ConnectText());
+  td->SetSourceTableName("tbl_kalendar");
+  db_->TableDefs().Append(std::move(td));
+  const std::string before = Calendar();
+  server_.Stop();
+  db_->BeginTrans();
+  server_.Start();
+  db_->Execute("INSERT INTO kalendar_neskor SELECT * FROM upg_kalendar");
+  EXPECT_EQ(db_->RecordsAffected(), 2);
+  db_->Rollback();
+  EXPECT_EQ(Calendar(), before);
+  EXPECT_EQ(Column(*db_, "SELECT id FROM kalendar_neskor ORDER BY id"),
+            (std::vector<std::string>{"1", "2", "50"}));
+}
+
 }  // namespace
 }  // namespace halv::dao::testing

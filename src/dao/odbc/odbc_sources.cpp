@@ -14,6 +14,19 @@ namespace {
 
 constexpr std::size_t kOdbcPrefix = 5;  // "ODBC;"
 
+// Whether the temp schema still has `table`: a transaction rolled back takes the virtual tables
+// made in it along.
+bool InTempSchema(sqlite3* db, const std::string& table) {
+  sqlite3_stmt* s = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db, "SELECT 1 FROM temp.sqlite_schema WHERE type = 'table' AND name = ?", -1, &s,
+                         nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK)
+    found = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return found;
+}
+
 }  // namespace
 
 Sources::Sources(sqlite3* db, int language) : db_(db), language_(language) {
@@ -49,7 +62,7 @@ std::string Sources::Table(const std::string& link, const std::string& stored, c
   for (const auto& [id, l] : links_) {
     if (text::FoldCase(l.name) != folded)
       continue;
-    if (l.connect == connect && l.source == source)
+    if (l.connect == connect && l.source == source && InTempSchema(db_, l.table))
       return l.table;
     Forget(link);
     Remember(link, "ODBC;" + connect);
@@ -73,6 +86,11 @@ std::string Sources::Table(const std::string& link, const std::string& stored, c
     }
     throw EngineFailure(SafeConnect(stored), detail);
   }
+  // SQLite asks a virtual table to begin (xBegin) only when it was there before the transaction
+  // did; one made inside it is part of it all the same, and is told to sync, commit or roll
+  // back. So the server's transaction begins now, and its writes go with the rest.
+  if (!sqlite3_get_autocommit(db_))
+    Connect(connect)->Begin();
   return link;
 }
 
