@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 libicu-dev libarchive-dev libfmt-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unixodbc unixodbc-dev postgresql-15 odbc-postgresql
+  mdbtools libmdb3 mdbtools-dev
   xvfb xauth fonts-liberation fonts-dejavu-core
 )
 

@@ -1,18 +1,18 @@
 #include "dao/collation.h"
 
-#include <sqlite3.h>
+// Written against SQLite's extension interface: the engine compiles it with SQLITE_CORE and so
+// calls SQLite directly; the loadable extension (sqlite_ext/) compiles it without, and every call
+// goes through the routines of the program that loaded it, whose SQLite owns the connection.
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+
 #include <unicode/ucol.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "dao/errors.h"
-#include "platform/text.h"
-
 namespace halv::dao {
 namespace {
-
-constexpr int kGeneral = 0x0409;
 
 // The ICU locale of each language the engine knows.
 const char* IcuLocale(int language) {
@@ -60,19 +60,8 @@ void Needed(void*, sqlite3* db, int, const char* name) {
 
 }  // namespace
 
-int LanguageOfLocale(std::string_view locale) {
-  if (locale.empty())
-    return kGeneral;
-  const std::string folded = text::FoldCase(locale);
-  const auto at = folded.find("langid=");
-  if (at == std::string::npos)
-    throw InvalidLocale(locale);
-  const char* start = folded.c_str() + at + 7;
-  char* end = nullptr;
-  const long language = std::strtol(start, &end, 0);
-  if (end == start || IcuLocale(static_cast<int>(language)) == nullptr)
-    throw InvalidLocale(locale);
-  return static_cast<int>(language);
+bool HasCollation(int language) {
+  return IcuLocale(language) != nullptr;
 }
 
 std::string CollationName(int language) {
