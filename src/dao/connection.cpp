@@ -8,6 +8,7 @@
 #include "dao/append_batch.h"
 #include "dao/collation.h"
 #include "dao/errors.h"
+#include "dao/jet/jet_shadow.h"
 #include "dao/odbc/odbc_sources.h"
 #include "dao/recordset.h"
 #include "dao/sql_lexer.h"
@@ -15,6 +16,7 @@
 
 namespace halv::dao {
 namespace {
+namespace fs = std::filesystem;
 
 // The URI that opens the host file `host` for reading only: every byte but the plain ones
 // escaped, so that no "?", "#" or "%" of the path reads as a part of the URI.
@@ -80,10 +82,16 @@ void Connection::OpenFile(bool create) {
   static_cast<void>(kNoMemoryStatistics);
   hold_ = env_.HoldFile(path_);
   read_only_ = (env_.GetFileAttributes(path_) & platform::kAttrReadOnly) != 0;
+  // A genuine Jet or ACE file is read through its shadow, a database of ours, and never written.
+  fs::path file = hold_->HostPath();
+  if (!create && jet::IsGenuineFile(file)) {
+    file = jet::ShadowOf(env_, path_, file);
+    read_only_ = true;
+  }
   // URI file names let a linked file be attached for reading only ("?mode=ro").
   const int flags =
       (read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-  const int rc = sqlite3_open_v2(hold_->HostPath().c_str(), &db_, flags, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     Close();
     throw rc == SQLITE_NOTADB ? NotDatabase(path_) : EngineFailure(path_, sqlite3_errstr(rc));
@@ -291,8 +299,13 @@ std::string Connection::Attach(const std::string& path) {
   a.read_only = std::find(read_only_files_.begin(), read_only_files_.end(), id) != read_only_files_.end();
   a.hold = env_.HoldFile(path);
   a.schema = "jet_link_" + std::to_string(++attached_count_);
+  fs::path file = a.hold->HostPath();
+  if (jet::IsGenuineFile(file)) {
+    file = jet::ShadowOf(env_, path, file);
+    a.read_only = true;
+  }
   Statement attach(*this, "ATTACH ? AS " + QuoteName(a.schema));
-  attach.Bind(1, Value(a.read_only ? ReadOnlyUri(a.hold->HostPath()) : a.hold->HostPath().string()));
+  attach.Bind(1, Value(a.read_only ? ReadOnlyUri(file) : file.string()));
   attach.Step();
   bool ours = false;
   try {

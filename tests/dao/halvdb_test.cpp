@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dao_fixture.h"
+#include "support/jet_damage.h"
+#include "support/slurp.h"
 #include "tools/run_program.h"
 
 namespace halv::dao::testing {
@@ -74,6 +78,36 @@ TEST_F(Halvdb, TablesAndPropertiesOfADatabaseWithLinks) {
   const auto props = Run({"props", Host("b.mdb")});
   EXPECT_EQ(props.exit_code, 0) << props.err;
   EXPECT_NE(props.out.find("HalvDbVer\t10\t7.2\n"), std::string::npos) << props.out;
+}
+
+TEST_F(Halvdb, ImportConvertsAGenuineFileAndRefusesADamagedOne) {
+  const std::string nwind = halv::testing::Slurp(std::filesystem::path(HALV_JET_SAMPLES) / "nwind.mdb");
+  std::string damaged = nwind;
+  halv::testing::Jet3Damages().back().damage(damaged);
+  root_.Put("drive_c/nwind.mdb", nwind);
+  root_.Put("drive_c/poskodena.mdb", damaged);
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string out;
+    std::string err;  // a part of stderr
+  };
+  const std::vector<Case> cases = {
+      {{"import", Host("nwind.mdb"), Host("novy.mdb")}, 0, "9\t4032\n", ""},
+      {{"import", Host("nwind.mdb"), Host("novy.mdb")}, 1, "", "už existuje"},
+      {{"import", Host("poskodena.mdb"), Host("z_poskodenej.mdb")}, 1, "", "poškodená"},
+      {{"sql", Host("novy.mdb"), "SELECT COUNT(*) AS n FROM [Order Details]"}, 0, "n\n2155\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const auto outcome = Run(c.args);
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Host("z_poskodenej.mdb")));
+  EXPECT_EQ(halv::testing::Slurp(Host("poskodena.mdb")), damaged);
+  EXPECT_EQ(halv::testing::Slurp(Host("nwind.mdb")), nwind);
 }
 
 }  // namespace

@@ -1,26 +1,18 @@
-// The reader of genuine Jet and ACE files against mdb-export of the same public sample files.
-//
-// mdb-export runs with -H (no header), -b hex (binary as upper-case hex) and -T "%Y-%m-%d
-// %H:%M:%S"; each of our values is printed the way libmdb prints it: booleans 1/0, integers in
-// decimal, currency with four decimals, Single "%.8g", Double "%.16g", dates rounded to the
-// second (libmdb prints "1900-01-00 00:00:00" for a serial below 0 or above 1e6), Null and an
-// empty text both as an empty field. The CSV is parsed with its quotes.
+// The reader of genuine Jet and ACE files against mdb-export of the same public sample files
+// (support/mdb_export.h prints our values as mdb-export does).
 
 #include "dao/jet/jet_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "dao/constants.h"
 #include "dao/jet/jet_errors.h"
+#include "support/jet_damage.h"
+#include "support/mdb_export.h"
 #include "support/slurp.h"
 #include "support/temp_root.h"
-#include "tools/run_program.h"
 
 namespace halv::dao::jet {
 namespace {
@@ -29,95 +21,6 @@ namespace fs = std::filesystem;
 
 fs::path Sample(const std::string& name) {
   return fs::path(HALV_JET_SAMPLES) / name;
-}
-
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      row.push_back(std::move(field));
-      field.clear();
-    } else if (c == '\n') {
-      row.push_back(std::move(field));
-      field.clear();
-      rows.push_back(std::move(row));
-      row.clear();
-    } else {
-      field += c;
-    }
-  }
-  return rows;
-}
-
-std::string Printf(const char* format, auto value) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, value);
-  return buf;
-}
-
-std::string DateText(double serial) {
-  if (serial < 0.0 || serial > 1e6)
-    return "1900-01-00 00:00:00";
-  using namespace std::chrono;
-  const long day = static_cast<long>(serial);
-  const long time = static_cast<long>((serial - static_cast<double>(day)) * 86400.0 + 0.5);
-  const year_month_day ymd{sys_days{1899y / December / 30} + days{day}};
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02ld:%02ld:%02ld", static_cast<int>(ymd.year()),
-                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), time / 3600,
-                (time / 60) % 60, time % 60);
-  return buf;
-}
-
-std::string ExportText(const Value& v) {
-  switch (v.GetKind()) {
-    case Value::Kind::kNull:
-      return "";
-    case Value::Kind::kBoolean:
-      return v.AsBoolean() ? "1" : "0";
-    case Value::Kind::kByte:
-      return std::to_string(v.AsByte());
-    case Value::Kind::kInteger:
-      return std::to_string(v.AsInteger());
-    case Value::Kind::kLong:
-      return std::to_string(v.AsLong());
-    case Value::Kind::kCurrency: {
-      const int64_t s = v.AsCurrency().scaled;
-      const uint64_t a = s < 0 ? 0 - static_cast<uint64_t>(s) : static_cast<uint64_t>(s);
-      return (s < 0 ? "-" : "") + std::to_string(a / 10000) +
-             Printf(".%04u", static_cast<unsigned>(a % 10000));
-    }
-    case Value::Kind::kSingle:
-      return Printf("%.8g", static_cast<double>(v.AsSingle()));
-    case Value::Kind::kDouble:
-      return Printf("%.16g", v.AsDouble());
-    case Value::Kind::kDate:
-      return DateText(v.AsDate().serial);
-    case Value::Kind::kText:
-      return v.AsText();
-    case Value::Kind::kBinary: {
-      std::string hex;
-      for (unsigned char c : v.AsBinary().data)
-        hex += Printf("%02X", static_cast<unsigned>(c));
-      return hex;
-    }
-  }
-  return "?";
 }
 
 struct SampleCase {
@@ -139,11 +42,9 @@ TEST_P(JetSampleTest, EveryRowEqualsMdbExport) {
   ASSERT_EQ(reader->Tables().size(), c.tables);
   std::size_t rows_compared = 0;
   for (const JetTable& table : reader->Tables()) {
-    const testing::Outcome out = testing::RunProgram(
-        {"/usr/bin/mdb-export", "-H", "-b", "hex", "-T", "%Y-%m-%d %H:%M:%S", file.string(), table.name},
-        root.Root());
-    ASSERT_EQ(out.exit_code, 0) << out.err;
-    const auto expected = ParseCsv(out.out);
+    std::string error;
+    const auto expected = testing::MdbExport(file, table.name, root.Root(), error);
+    ASSERT_EQ(error, "");
     auto rows = reader->OpenRows(table.name);
     std::vector<Value> row;
     std::size_t n = 0;
@@ -152,7 +53,7 @@ TEST_P(JetSampleTest, EveryRowEqualsMdbExport) {
       ASSERT_EQ(row.size(), table.fields.size());
       ASSERT_EQ(expected[n].size(), row.size()) << table.name << " row " << n;
       for (std::size_t f = 0; f < row.size(); ++f)
-        EXPECT_EQ(ExportText(row[f]), expected[n][f])
+        EXPECT_EQ(testing::ExportText(row[f]), expected[n][f])
             << table.name << " row " << n << " " << table.fields[f].name;
       ++n;
     }
@@ -184,20 +85,24 @@ TEST(JetReaderTest, FieldsCarryDaoTypes) {
     int type;
     int size;
     bool required;
+    bool allow_zero_length;
+    const char* default_value;
   };
-  for (const Expected& e : {Expected{"Products", "Discontinued", dbBoolean, 1, false},
-                            Expected{"Products", "ProductName", dbText, 40, true},
-                            Expected{"Products", "UnitPrice", dbCurrency, 8, false},
-                            Expected{"Products", "UnitsInStock", dbInteger, 2, false},
-                            Expected{"Order Details", "Discount", dbSingle, 4, true},
-                            Expected{"Orders", "OrderDate", dbDate, 8, false},
-                            Expected{"Categories", "Description", dbMemo, 0, false},
-                            Expected{"Categories", "Picture", dbLongBinary, 0, false},
-                            Expected{"Umsätze", "OrderID", dbLong, 4, false}}) {
+  for (const Expected& e : {Expected{"Products", "Discontinued", dbBoolean, 1, false, true, "=No"},
+                            Expected{"Products", "ProductName", dbText, 40, true, false, ""},
+                            Expected{"Products", "UnitPrice", dbCurrency, 8, false, true, "0"},
+                            Expected{"Products", "UnitsInStock", dbInteger, 2, false, true, "0"},
+                            Expected{"Order Details", "Discount", dbSingle, 4, true, true, "0"},
+                            Expected{"Orders", "OrderDate", dbDate, 8, false, true, ""},
+                            Expected{"Categories", "Description", dbMemo, 0, false, false, ""},
+                            Expected{"Categories", "Picture", dbLongBinary, 0, false, true, ""},
+                            Expected{"Umsätze", "OrderID", dbLong, 4, false, true, ""}}) {
     const JetField f = field(e.table, e.field);
     EXPECT_EQ(f.type, e.type) << e.field;
     EXPECT_EQ(f.size, e.size) << e.field;
     EXPECT_EQ(f.required, e.required) << e.field;
+    EXPECT_EQ(f.allow_zero_length, e.allow_zero_length) << e.field;
+    EXPECT_EQ(f.default_value, e.default_value) << e.field;
   }
 }
 
@@ -208,12 +113,7 @@ TEST(JetReaderTest, OwnDatabaseIsNoJetFile) {
 
 // A damaged copy: every table and row read gives an error naming the file, and the copy is the
 // same bytes afterwards.
-struct DamageCase {
-  const char* name;
-  std::function<void(std::string&)> damage;
-};
-
-class JetDamageTest : public ::testing::TestWithParam<DamageCase> {};
+class JetDamageTest : public ::testing::TestWithParam<testing::JetDamage> {};
 
 TEST_P(JetDamageTest, ReadingFailsClearlyAndKeepsTheFile) {
   testing::TempRoot root;
@@ -237,16 +137,8 @@ TEST_P(JetDamageTest, ReadingFailsClearlyAndKeepsTheFile) {
   EXPECT_EQ(testing::Slurp(copy), bytes);
 }
 
-constexpr std::size_t kJet3Page = 2048;
-
-INSTANTIATE_TEST_SUITE_P(
-    Damage, JetDamageTest,
-    ::testing::Values(
-        DamageCase{"TruncatedMidPage", [](std::string& b) { b.resize(b.size() - 1000); }},
-        DamageCase{"TruncatedAtPage", [](std::string& b) { b.resize(b.size() / kJet3Page / 2 * kJet3Page); }},
-        DamageCase{"CatalogueOverwritten",
-                   [](std::string& b) { b.replace(2 * kJet3Page, kJet3Page, kJet3Page, '\xa5'); }}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damage, JetDamageTest, ::testing::ValuesIn(testing::Jet3Damages()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace halv::dao::jet

@@ -6,6 +6,7 @@
 #include "dao/constants.h"
 #include "dao/convert.h"
 #include "dao/errors.h"
+#include "dao/jet/jet_import.h"
 #include "dao/links.h"
 #include "halvdb/script.h"
 
@@ -82,6 +83,23 @@ void Tables(dao::Database& db, bool links_only, std::ostream& out) {
     out << table.Name() << "\t" << Hex(table.Attributes()) << "\t" << dao::SafeConnect(table.Connect())
         << "\t" << table.SourceTableName() << "\t" << count << "\n";
   }
+}
+
+void Import(platform::Env& env, dao::DBEngine& engine, const std::string& source, const std::string& target,
+            std::ostream& out) {
+  dao::jet::ImportGenuine(env, engine, source, target);
+  auto db = engine.OpenDatabase(target);
+  dao::TableDefs& tables = db->TableDefs();
+  int count = 0;
+  long rows = 0;
+  for (int i = 0; i < tables.Count(); ++i) {
+    if (tables.Item(i).Attributes() != 0)
+      continue;
+    ++count;
+    auto rs = db->OpenRecordset("SELECT COUNT(*) FROM [" + tables.Item(i).Name() + "]", dao::dbOpenSnapshot);
+    rows += rs->Fields().Item(0).Value().AsLong();
+  }
+  out << count << "\t" << rows << "\n";
 }
 
 void Props(dao::DBEngine& engine, const std::string& path, std::ostream& out) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dao/engine.h"
+#include "platform/env.h"
 
 namespace halv::halvdb {
 
@@ -20,6 +21,10 @@ void Sql(dao::Database& db, const std::string& statement, bool fail_on_error, st
 // count (empty for a link that leads nowhere); with `links_only` (a server's view), its ODBC
 // links alone.
 void Tables(dao::Database& db, bool links_only, std::ostream& out);
+// Converts the genuine Jet or ACE file `source` into a new database of ours at `target` (both
+// Windows paths of `env`'s namespace) and prints its number of tables and of rows, tab-separated.
+void Import(platform::Env& env, dao::DBEngine& engine, const std::string& source, const std::string& target,
+            std::ostream& out);
 // Every database property: name, type, value.
 void Props(dao::DBEngine& engine, const std::string& path, std::ostream& out);
 

@@ -3,6 +3,8 @@
 //   halvdb sql FILE "STATEMENT" [--fail-on-error]
 //   halvdb tables FILE                     name, attributes, connect, source table, rows
 //   halvdb props FILE                      the database properties
+//   halvdb import OLD NEW                  a genuine Jet or ACE file OLD as a new database NEW;
+//                                          prints the number of tables and of rows
 // FILE and SCRIPT are host paths; linked tables resolve through the namespace of WINEPREFIX. For
 // `sql` and `tables`, FILE may be an ODBC connect text ("ODBC;DSN=..." or "ODBC;DRIVER={...};..."):
 // every table of that source is linked under its own name, and the command runs on those links.
@@ -38,7 +40,7 @@ std::string ReadScript(const std::string& host_path) {
 int main(int argc, char** argv) {
   CLI::App app{"halvdb: databázy Halvora (Jet SQL)"};
   app.require_subcommand(1);
-  std::string file, script, statement;
+  std::string file, script, statement, target;
   bool fail_on_error = false;
   CLI::App* create = app.add_subcommand("create", "nová databáza, potom skript Jet SQL");
   create->add_option("FILE", file, "súbor databázy")->required();
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
   tables->add_option("FILE", file, "súbor databázy alebo ODBC;...")->required();
   CLI::App* props = app.add_subcommand("props", "vlastnosti databázy");
   props->add_option("FILE", file, "súbor databázy")->required();
+  CLI::App* import = app.add_subcommand("import", "pôvodný súbor Jet alebo ACE ako nová databáza");
+  import->add_option("OLD", file, "pôvodný súbor")->required();
+  import->add_option("NEW", target, "nová databáza")->required();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
     } else if (sql->parsed()) {
       auto db = engine.OpenDatabase(path);
       halv::halvdb::Sql(*db, statement, fail_on_error, std::cout);
+    } else if (import->parsed()) {
+      halv::halvdb::Import(env, engine, path, env.WindowsPath(std::filesystem::absolute(target)), std::cout);
     } else if (tables->parsed()) {
       auto db = engine.OpenDatabase(path);
       halv::halvdb::Tables(*db, false, std::cout);

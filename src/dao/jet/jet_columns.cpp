@@ -81,6 +81,11 @@ JetField DescribeColumn(const std::string& path, const std::string& table, const
   }
   const char* required = mdb_col_get_prop(&col, "Required");
   field.required = required != nullptr && required[0] == 'y';
+  const char* zero_length = mdb_col_get_prop(&col, "AllowZeroLength");
+  field.allow_zero_length = zero_length == nullptr || zero_length[0] == 'y';
+  const char* default_value = mdb_col_get_prop(&col, "DefaultValue");
+  if (default_value != nullptr)
+    field.default_value = default_value;
   field.auto_number = col.is_long_auto != 0 || col.is_uuid_auto != 0;
   return field;
 }

@@ -29,7 +29,9 @@ JetFormat FormatOf(const MdbHandle* mdb) {
 
 std::vector<JetIndex> Indexes(MdbTableDef* table) {
   std::vector<JetIndex> out;
-  if (!mdb_read_indices(table))
+  // libmdb 1.0 answers null even when it has read them; the table's own array tells.
+  mdb_read_indices(table);
+  if (table->indices == nullptr)
     return out;
   for (unsigned i = 0; i < table->num_idxs; ++i) {
     const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(table->indices, i));
@@ -66,6 +68,7 @@ class MdbReader : public JetReader {
   }
 
   JetFormat Format() const override { return FormatOf(mdb_.get()); }
+  int Language() const override { return mdb_->f->lang_id; }
   const std::vector<JetTable>& Tables() const override { return tables_; }
   const std::vector<JetRelation>& Relations() const override { return relations_; }
 

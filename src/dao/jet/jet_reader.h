@@ -36,6 +36,9 @@ class JetReader {
   JetReader& operator=(const JetReader&) = delete;
 
   virtual JetFormat Format() const = 0;
+  // The Windows language id of the file's sort order, as its header names it (0x0409 for the
+  // general order).
+  virtual int Language() const = 0;
   // The user tables (no MSys* or other system table), in catalogue order.
   virtual const std::vector<JetTable>& Tables() const = 0;
   // The relations of MSysRelationships; none when the file has no such table.

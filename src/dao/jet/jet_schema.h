@@ -14,7 +14,9 @@ struct JetField {
   int type = 0;  // the DAO number (dbLong, dbText, ...)
   int size = 0;  // bytes of a fixed type, characters of a text, 0 for memo and OLE
   bool required = false;
+  bool allow_zero_length = true;  // libmdb gives it for text and memo fields only
   bool auto_number = false;
+  std::string default_value;  // Jet's expression text as the file keeps it ("0", "=No"); empty for none
 };
 
 struct JetIndexField {
