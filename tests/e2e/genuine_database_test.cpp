@@ -20,6 +20,7 @@
 #include "demo_prefix.h"
 #include "platform/env.h"
 #include "support/slurp.h"
+#include "util/version.h"
 
 namespace halv {
 namespace {
@@ -136,6 +137,32 @@ TEST_F(GenuineDatabase, TheUpgradeCarriesEveryRowAndKeepsTheFileAsTheBackup) {
   for (const auto& [table, lines] : before)
     rows += lines.size();
   EXPECT_GT(rows, 1000u);
+}
+
+// A run that died after the new database took the user's name, before its version was stamped:
+// the next run migrates again, and the backup stays the genuine file, the only copy of it.
+TEST_F(GenuineDatabase, ARunAfterAnInterruptedOneKeepsTheGenuineBackup) {
+  ShipTablesOf(kSample);
+  fs::remove(Data());
+  fs::copy_file(kSample, Data());
+  fs::permissions(Data(), fs::perms::owner_write, fs::perm_options::add);
+  const std::string original = Slurp(Data());
+  const Rows before = GenuineRows(Data());
+  ASSERT_EQ(Upgrade().exit_code, 0);
+  {
+    dao::DBEngine engine(*env_);
+    auto db = engine.OpenDatabase(kData);
+    db->Properties().Delete(util::kDbVersionProperty);
+    db->Close();
+  }
+
+  const Outcome again = Upgrade();
+  ASSERT_EQ(again.exit_code, 0) << again.out << again.err;
+  const fs::path backup = demo_.Install() / "Data" / "Zaloha_HalvDta.mdb";
+  EXPECT_EQ(Slurp(backup), original);
+  dao::DBEngine engine(*env_);
+  auto db = engine.OpenDatabase(kData);
+  EXPECT_EQ(OurRows(*db, backup), before);
 }
 
 TEST_F(GenuineDatabase, ADamagedFileIsRefusedAndStaysAsItWas) {
