@@ -146,6 +146,7 @@ void OdbcConnection::Revive() {
   if (connected_) {
     if (!Dead())
       return;
+    prepared_.clear();  // disconnecting frees their handles
     SQLDisconnect(dbc_);
     connected_ = false;
   }
@@ -165,6 +166,7 @@ std::string OdbcConnection::DriverName() const {
 
 OdbcConnection::~OdbcConnection() {
   Rollback();
+  prepared_.clear();
   if (connected_)
     SQLDisconnect(dbc_);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
@@ -196,6 +198,17 @@ bool OdbcConnection::Dead() const {
 void OdbcConnection::Commit() {
   if (!in_transaction_)
     return;
+  try {
+    SendHeld();
+  } catch (const Error&) {
+    Rollback();
+    throw;
+  }
+  if (lost_) {
+    const Error e = *lost_;
+    Rollback();
+    throw e;
+  }
   // A driver that has lost its connection may answer the commit with success: the server
   // has given up the transaction with the connection all the same.
   if (Dead()) {
@@ -216,6 +229,8 @@ void OdbcConnection::Commit() {
 }
 
 void OdbcConnection::Rollback() {
+  DropHeld();
+  lost_.reset();
   if (!in_transaction_)
     return;
   SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
@@ -225,12 +240,50 @@ void OdbcConnection::Rollback() {
                     SQL_IS_UINTEGER);
 }
 
+OdbcStatement& OdbcConnection::Prepared(const std::string& sql, const std::string& shown) {
+  // Texts that stop repeating (a link whose statements change) do not pile up.
+  constexpr std::size_t kMostKept = 64;
+  auto kept = prepared_.find(sql);
+  if (kept == prepared_.end()) {
+    if (prepared_.size() >= kMostKept)
+      prepared_.clear();
+    kept = prepared_.emplace(sql, std::make_unique<OdbcStatement>(*this, sql, shown)).first;
+  }
+  kept->second->Close();  // what its last run left to read
+  return *kept->second;
+}
+
+void OdbcConnection::Hold(const void* owner, std::function<void(OdbcConnection&)> send) {
+  held_by_ = owner;
+  held_ = std::move(send);
+}
+
+void OdbcConnection::SendHeld() {
+  if (!held_)
+    return;
+  // Taken first: sending runs a statement of its own, which sends what is held.
+  const auto send = std::move(held_);
+  DropHeld();
+  try {
+    send(*this);
+  } catch (const Error& e) {
+    lost_ = e;
+    throw;
+  }
+}
+
+void OdbcConnection::DropHeld() {
+  held_ = nullptr;
+  held_by_ = nullptr;
+}
+
 void OdbcConnection::Exec(const std::string& sql) {
   OdbcStatement s(*this, sql);
   s.Execute();
 }
 
-OdbcStatement::OdbcStatement(OdbcConnection& c, const std::string& sql) : c_(c), sql_(sql) {
+OdbcStatement::OdbcStatement(OdbcConnection& c, const std::string& sql, const std::string& shown)
+    : c_(c), sql_(shown.empty() ? sql : shown) {
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, c.Handle(), &stmt_)))
     throw c.Failure(SQL_HANDLE_DBC, c.Handle(), "príkaz");
   std::u16string wide = ToWide(sql);
@@ -273,6 +326,7 @@ void OdbcStatement::BindParameters() {
 }
 
 void OdbcStatement::Execute() {
+  c_.SendHeld();
   BindParameters();
   const SQLRETURN rc = SQLExecute(stmt_);
   if (!Succeeded(rc) && rc != SQL_NO_DATA)
@@ -280,6 +334,7 @@ void OdbcStatement::Execute() {
 }
 
 std::string OdbcStatement::ExecuteState() {
+  c_.SendHeld();
   BindParameters();
   const SQLRETURN rc = SQLExecute(stmt_);
   if (Succeeded(rc) || rc == SQL_NO_DATA)

@@ -6,6 +6,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +22,8 @@ namespace halv::dao::odbc {
 // UTF-8 and ODBC's wide characters (UTF-16 with unixODBC).
 std::u16string ToWide(std::string_view utf8);
 std::string FromWide(std::u16string_view wide);
+
+class OdbcStatement;
 
 // One connection to an ODBC source. Its transaction is explicit: autocommit is off from the
 // first Begin until Commit or Rollback ends it.
@@ -52,9 +57,24 @@ class OdbcConnection {
   void Rollback();
   // Runs SQL without parameters (savepoints).
   void Exec(const std::string& sql);
+  // The statement of `sql` (named `shown` in failures, as OdbcStatement), prepared on first use
+  // and kept for the next ones while the connection lasts: the writes of rows run the same few
+  // texts over and over.
+  OdbcStatement& Prepared(const std::string& sql, const std::string& shown);
   // The numbers of the savepoints open on the server in this transaction, which the tables of
   // this source keep together.
   std::set<int>& Savepoints() { return savepoints_; }
+
+  // Writes that a table holds back to send together (see odbc_vtab.cpp); `owner` tells whose
+  // they are. They go to the server before any other statement runs on this connection and
+  // before its transaction commits; a rollback, of the transaction or to one of its savepoints,
+  // drops them unsent.
+  void Hold(const void* owner, std::function<void(OdbcConnection&)> send);
+  const void* HeldBy() const { return held_by_; }
+  // Sends what is held now. Its failure is thrown, and the transaction can no longer commit:
+  // the statement that wrote it may have ended as done.
+  void SendHeld();
+  void DropHeld();
 
  private:
   // Connects the handle; throws when the source refuses.
@@ -72,13 +92,18 @@ class OdbcConnection {
   bool connected_ = false;
   bool in_transaction_ = false;
   std::set<int> savepoints_;
+  std::map<std::string, std::unique_ptr<OdbcStatement>> prepared_;
+  const void* held_by_ = nullptr;
+  std::function<void(OdbcConnection&)> held_;
+  std::optional<Error> lost_;  // what kept held writes from the server in this transaction
 };
 
 // A prepared statement of a connection. Parameters are texts (or Null), which the server SQL
 // casts where the column wants another type; results are read column by column.
 class OdbcStatement {
  public:
-  OdbcStatement(OdbcConnection& c, const std::string& sql);
+  // `shown` is the statement as its failures name it, when `sql` wraps it in more ("" `sql`).
+  OdbcStatement(OdbcConnection& c, const std::string& sql, const std::string& shown = "");
   OdbcStatement(const OdbcStatement&) = delete;
   OdbcStatement& operator=(const OdbcStatement&) = delete;
   ~OdbcStatement();

@@ -99,6 +99,20 @@ void MarkNumbered(OdbcConnection& c, ServerTable& table) {
   }
 }
 
+// Whether a foreign key refers to the table; a driver that cannot tell answers yes.
+bool IsReferenced(OdbcConnection& c, const ServerTable& table) {
+  try {
+    Catalogue references(c);
+    Name s(table.schema), n(table.name);
+    references.Check(SQLForeignKeysW(references.Handle(), nullptr, 0, s.Data(), s.Length(), n.Data(),
+                                     n.Length(), nullptr, 0, nullptr, 0, nullptr, 0),
+                     "cudzie kľúče");
+    return references.Fetch();
+  } catch (const Error&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ListTables(OdbcConnection& c) {
@@ -179,6 +193,7 @@ ServerTable DescribeTable(OdbcConnection& c, const std::string& link, const std:
   std::sort(key.begin(), key.end());
   for (const auto& [sequence, index] : key)
     table.key.push_back(index);
+  table.referenced = IsReferenced(c, table);
   return table;
 }
 

@@ -17,6 +17,9 @@ struct ServerTable {
   std::string name;
   std::vector<ServerColumn> columns;
   std::vector<std::size_t> key;  // the primary key's columns, in key order; empty: read only
+  // A foreign key of some table refers to it (or the server does not say), so that deleting
+  // one of its rows may break a relation.
+  bool referenced = true;
 };
 
 // The table that `source` ("table" or "schema.table") names, found as Jet finds names: the

@@ -29,8 +29,20 @@ namespace {
 // Statement::Bind), which the server would not compare as the amount.
 constexpr double kLargestUnitAmount = 2.0e11;
 
+// The rows that one server statement deletes at most.
+constexpr std::size_t kHeldDeletes = 1000;
+
+// Deletes by key held back to go to the server as one statement (OdbcConnection::Hold).
+struct HeldDeletes {
+  std::string table;                             // the server's name of it
+  std::vector<std::string> columns;              // of the key, quoted
+  std::vector<std::string> markers;              // their parameters
+  std::vector<std::optional<std::string>> keys;  // every row's key values, one row after another
+};
+
 struct Table {
   sqlite3_vtab base{};
+  sqlite3* db = nullptr;
   Sources* sources = nullptr;
   std::string link;
   std::shared_ptr<OdbcConnection> connection;
@@ -42,6 +54,7 @@ struct Table {
   std::map<std::string, sqlite3_int64> rowid_of;
   std::map<sqlite3_int64, std::vector<Value>> key_of;
   sqlite3_int64 next_rowid = 1;
+  std::shared_ptr<HeldDeletes> held;  // while the connection holds them
 };
 
 struct Cursor {
@@ -143,6 +156,7 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
   }
   auto t = std::make_unique<Table>();
   try {
+    t->db = db;
     t->sources = sources;
     t->link = link->name;
     t->connection = sources->Connect(link->connect);
@@ -165,6 +179,9 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
 }
 
 int Disconnect(sqlite3_vtab* vtab) {
+  // SQLite takes over a message only from the calls that it reports the failure of; one set in a
+  // savepoint's undo stays with the table.
+  sqlite3_free(vtab->zErrMsg);
   delete &Of(vtab);
   return SQLITE_OK;
 }
@@ -402,17 +419,20 @@ int Refused(sqlite3_vtab* vtab, const Table& t, const std::string& state) {
               SQLITE_CONSTRAINT);
 }
 
+constexpr const char* kUndoRow = "ROLLBACK TO SAVEPOINT halv_row; RELEASE SAVEPOINT halv_row";
+
 // Runs one row's write on its own server savepoint: a refused row is undone alone, and the
-// transaction goes on (PostgreSQL would otherwise give up all of it).
+// transaction goes on (PostgreSQL would otherwise give up all of it). The savepoint, the write
+// and the release go to the server as one text, so that a row costs one exchange with it: a
+// failing write ends the text there, and the savepoint is still open to be undone.
 int WriteRow(sqlite3_vtab* vtab, Table& t, const std::string& sql,
              const std::vector<std::optional<std::string>>& texts) {
   OdbcConnection& c = *t.connection;
   const bool savepoint = c.InTransaction();
-  if (savepoint)
-    c.Exec("SAVEPOINT halv_row");
   std::string state;
   try {
-    OdbcStatement s(c, sql);
+    OdbcStatement& s =
+        c.Prepared(savepoint ? "SAVEPOINT halv_row; " + sql + "; RELEASE SAVEPOINT halv_row" : sql, sql);
     for (std::size_t i = 0; i < texts.size(); ++i)
       s.Bind(static_cast<int>(i) + 1, texts[i]);
     state = s.ExecuteState();
@@ -421,23 +441,74 @@ int WriteRow(sqlite3_vtab* vtab, Table& t, const std::string& sql,
     // row fails as well, and the server has dropped the whole transaction anyway.
     if (savepoint) {
       try {
-        c.Exec("ROLLBACK TO SAVEPOINT halv_row");
-        c.Exec("RELEASE SAVEPOINT halv_row");
+        c.Exec(kUndoRow);
       } catch (const Error&) {
       }
     }
     throw;
   }
   if (!state.empty()) {
-    if (savepoint) {
-      c.Exec("ROLLBACK TO SAVEPOINT halv_row");
-      c.Exec("RELEASE SAVEPOINT halv_row");
-    }
+    if (savepoint)
+      c.Exec(kUndoRow);
     return Refused(vtab, t, state);
   }
-  if (savepoint)
-    c.Exec("RELEASE SAVEPOINT halv_row");
   return SQLITE_OK;
+}
+
+// Whether the delete of a row may wait to go to the server with the next ones, as one statement
+// instead of one exchange per row: in a statement that is a transaction of its own, whose commit
+// sends them, or in a statement of several rows inside the caller's transaction (SQLite has set
+// the statement's savepoint), whose release sends them. The server refuses no such row, as no
+// foreign key refers to the table, so the row's answer is known at once; a failure of the
+// server itself, met as they are sent, fails the statement in the one case and the caller's
+// commit in the other.
+bool MayHoldDelete(const Table& t) {
+  OdbcConnection& c = *t.connection;
+  return !t.server.referenced && c.InTransaction() &&
+         (sqlite3_get_autocommit(t.db) != 0 || !c.Savepoints().empty());
+}
+
+void SendDeletes(OdbcConnection& c, const HeldDeletes& held) {
+  const std::size_t width = held.columns.size();
+  std::string one, sql = "DELETE FROM " + held.table + " WHERE ";
+  for (std::size_t k = 0; k < width; ++k)
+    one += (k > 0 ? " AND " : "") + held.columns[k] + " = " + held.markers[k];
+  if (width == 1) {
+    sql += held.columns.front() + " IN (";
+    for (std::size_t row = 0; row < held.keys.size(); ++row)
+      sql += (row > 0 ? ", " : "") + held.markers.front();
+    sql += ")";
+  } else {
+    for (std::size_t row = 0; row * width < held.keys.size(); ++row)
+      sql += (row > 0 ? " OR (" : "(") + one + ")";
+  }
+  OdbcStatement s(c, sql, "DELETE FROM " + held.table + " WHERE " + one);
+  for (std::size_t i = 0; i < held.keys.size(); ++i)
+    s.Bind(static_cast<int>(i) + 1, held.keys[i]);
+  s.Execute();
+}
+
+// Adds the delete of the row of `key` to those the connection holds for the table; a full batch
+// goes to the server at once, as this row's write.
+void HoldDelete(Table& t, const std::vector<Value>& key) {
+  OdbcConnection& c = *t.connection;
+  if (!t.held || c.HeldBy() != t.held.get()) {
+    c.SendHeld();  // another table's
+    t.held = std::make_shared<HeldDeletes>();
+    t.held->table = ServerName(t.server);
+    for (const std::size_t column : t.server.key) {
+      t.held->columns.push_back(QuoteIdentifier(t.server.columns[column].name));
+      t.held->markers.push_back(ParameterFor(t.server.columns[column]));
+    }
+    c.Hold(t.held.get(), [held = t.held](OdbcConnection& on) { SendDeletes(on, *held); });
+  }
+  for (std::size_t k = 0; k < key.size(); ++k)
+    t.held->keys.push_back(ParameterText(key[k], t.types[t.server.key[k]].type));
+  if (t.held->keys.size() >= kHeldDeletes * key.size()) {
+    const std::shared_ptr<HeldDeletes> full = std::move(t.held);
+    c.DropHeld();
+    SendDeletes(c, *full);
+  }
 }
 
 int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* rowid) {
@@ -454,6 +525,10 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
         return SQLITE_OK;  // a row that was never read: nothing to change
     }
     std::vector<std::optional<std::string>> texts;
+    if (argc == 1 && MayHoldDelete(t)) {
+      HoldDelete(t, *old_key);
+      return SQLITE_OK;
+    }
     if (argc == 1) {
       const std::string sql =
           "DELETE FROM " + ServerName(t.server) + " WHERE " + KeyCondition(t, *old_key, texts);
@@ -570,6 +645,14 @@ int Release(sqlite3_vtab* vtab, int n) {
   const int oldest = *first;
   c.Savepoints().erase(first, c.Savepoints().end());
   try {
+    // The statement ends: what it held goes now. SQLite would answer a failed release by
+    // ending its whole transaction and running the next statements each on its own; instead
+    // the statement's server work is undone, and the commit fails (see SendHeld).
+    try {
+      c.SendHeld();
+    } catch (const Error&) {
+      c.Exec("ROLLBACK TO SAVEPOINT " + SavepointName(oldest));
+    }
     c.Exec("RELEASE SAVEPOINT " + SavepointName(oldest));
     return SQLITE_OK;
   } catch (const Error& e) {
@@ -579,6 +662,8 @@ int Release(sqlite3_vtab* vtab, int n) {
 
 int RollbackTo(sqlite3_vtab* vtab, int n) {
   OdbcConnection& c = *Of(vtab).connection;
+  // Whatever is held came after every open savepoint: a savepoint sends it before it is set.
+  c.DropHeld();
   if (c.Savepoints().count(n) == 0)
     return SQLITE_OK;
   c.Savepoints().erase(c.Savepoints().upper_bound(n), c.Savepoints().end());

@@ -6,7 +6,9 @@
 // comparisons on numbers, dates and booleans passed to it as bound parameters (texts compare as
 // Jet compares them, here); writes go by the primary key, each row on its own savepoint, so that
 // a row that breaks a key on the server is left out alone (SQLITE_CONSTRAINT) while the others
-// stay; SQLite's transaction and savepoints are one server transaction and its savepoints.
+// stay; SQLite's transaction and savepoints are one server transaction and its savepoints. Rows
+// deleted from a table that no foreign key refers to reach the server together, as the statement
+// that deletes them ends (a failure of the server there fails the transaction's commit).
 // Internal to the engine.
 
 struct sqlite3;
