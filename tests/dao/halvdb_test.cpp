@@ -48,7 +48,11 @@ TEST_F(Halvdb, CommandsAnswerOnStdoutAndFailOnStderrWithExitCodeOne) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 2 ? " " + c.args[2] : ""));
     const auto outcome = Run(c.args);
     EXPECT_EQ(outcome.exit_code, c.exit_code);
-    EXPECT_EQ(outcome.out, c.out);
+    if (c.args[0] != "props") {
+      EXPECT_EQ(outcome.out, c.out);
+    } else {
+      EXPECT_NE(outcome.out.find("Updatable\t1\tFalse\n"), std::string::npos) << outcome.out;
+    }
     EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
   }
 }
@@ -80,7 +84,7 @@ TEST_F(Halvdb, TablesAndPropertiesOfADatabaseWithLinks) {
   EXPECT_NE(props.out.find("HalvDbVer\t10\t7.2\n"), std::string::npos) << props.out;
 }
 
-TEST_F(Halvdb, ImportConvertsAGenuineFileAndRefusesADamagedOne) {
+TEST_F(Halvdb, AGenuineFileIsReadNeverWrittenAndImportsWholeOrNotAtAll) {
   const std::string nwind = halv::testing::Slurp(std::filesystem::path(HALV_JET_SAMPLES) / "nwind.mdb");
   std::string damaged = nwind;
   halv::testing::Jet3Damages().back().damage(damaged);
@@ -97,12 +101,23 @@ TEST_F(Halvdb, ImportConvertsAGenuineFileAndRefusesADamagedOne) {
       {{"import", Host("nwind.mdb"), Host("novy.mdb")}, 1, "", "už existuje"},
       {{"import", Host("poskodena.mdb"), Host("z_poskodenej.mdb")}, 1, "", "poškodená"},
       {{"sql", Host("novy.mdb"), "SELECT COUNT(*) AS n FROM [Order Details]"}, 0, "n\n2155\n", ""},
+      // The genuine file itself is read as it is, and never written.
+      {{"sql", Host("nwind.mdb"), "SELECT CompanyName FROM Shippers ORDER BY ShipperID"},
+       0,
+       "CompanyName\nSpeedy Express\nUnited Package\nFederal Shipping\n",
+       ""},
+      {{"sql", Host("nwind.mdb"), "DELETE FROM Shippers"}, 1, "", "je len na čítanie"},
+      {{"props", Host("nwind.mdb")}, 0, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     const auto outcome = Run(c.args);
     EXPECT_EQ(outcome.exit_code, c.exit_code);
-    EXPECT_EQ(outcome.out, c.out);
+    if (c.args[0] != "props") {
+      EXPECT_EQ(outcome.out, c.out);
+    } else {
+      EXPECT_NE(outcome.out.find("Updatable\t1\tFalse\n"), std::string::npos) << outcome.out;
+    }
     EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
   }
   EXPECT_FALSE(std::filesystem::exists(Host("z_poskodenej.mdb")));
