@@ -4,6 +4,7 @@
 
 #include "dao/constants.h"
 #include "dao/ddl.h"
+#include "dao/field_type.h"
 #include "platform/error.h"
 
 namespace halv::dao::jet {
@@ -26,34 +27,7 @@ std::string ColumnList(const std::vector<std::string>& names) {
 std::string TypeText(const JetField& f) {
   if (f.auto_number && f.type == dbLong)
     return "COUNTER";
-  switch (f.type) {
-    case dbBoolean:
-      return "BIT";
-    case dbByte:
-      return "BYTE";
-    case dbInteger:
-      return "SHORT";
-    case dbLong:
-      return "LONG";
-    case dbCurrency:
-      return "CURRENCY";
-    case dbSingle:
-      return "SINGLE";
-    case dbDouble:
-      return "DOUBLE";
-    case dbDate:
-      return "DATETIME";
-    case dbText:
-      return "TEXT(" + std::to_string(f.size) + ")";
-    case dbMemo:
-      return "MEMO";
-    case dbBinary:
-      return "BINARY(" + std::to_string(f.size) + ")";
-    case dbLongBinary:
-      return "LONGBINARY";
-    default:
-      return "GUID";  // the reader gives no other type
-  }
+  return DeclaredType(JetType{f.type, f.size});
 }
 
 // The default as the engine's DDL takes it: Access writes a leading "=" that Jet ignores. An
