@@ -6,6 +6,7 @@
 
 #include "dao_fixture.h"
 #include "support/jet_damage.h"
+#include "support/jet_patch.h"
 #include "support/slurp.h"
 #include "tools/run_program.h"
 
@@ -85,11 +86,15 @@ TEST_F(Halvdb, TablesAndPropertiesOfADatabaseWithLinks) {
 }
 
 TEST_F(Halvdb, AGenuineFileIsReadNeverWrittenAndImportsWholeOrNotAtAll) {
-  const std::string nwind = halv::testing::Slurp(std::filesystem::path(HALV_JET_SAMPLES) / "nwind.mdb");
+  const std::filesystem::path samples(HALV_JET_SAMPLES);
+  const std::string nwind = halv::testing::Slurp(samples / "nwind.mdb");
   std::string damaged = nwind;
   halv::testing::Jet3Damages().back().damage(damaged);
+  const std::string decimal =
+      halv::testing::WithFieldType(samples / "DateTestDatabase.mdb", "DateTest", "TimeCol", 0x10);
   root_.Put("drive_c/nwind.mdb", nwind);
   root_.Put("drive_c/poskodena.mdb", damaged);
+  root_.Put("drive_c/desatinne.mdb", decimal);
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -100,6 +105,11 @@ TEST_F(Halvdb, AGenuineFileIsReadNeverWrittenAndImportsWholeOrNotAtAll) {
       {{"import", Host("nwind.mdb"), Host("novy.mdb")}, 0, "9\t4032\n", ""},
       {{"import", Host("nwind.mdb"), Host("novy.mdb")}, 1, "", "už existuje"},
       {{"import", Host("poskodena.mdb"), Host("z_poskodenej.mdb")}, 1, "", "poškodená"},
+      {{"import", Host("desatinne.mdb"), Host("z_desatinneho.mdb")},
+       1,
+       "",
+       "Pole 'TimeCol' v tabuľke 'DateTest' databázy '" + Host("desatinne.mdb") +
+           "' má typ Decimal, ktorý sa nedá prečítať."},
       {{"sql", Host("novy.mdb"), "SELECT COUNT(*) AS n FROM [Order Details]"}, 0, "n\n2155\n", ""},
       // The genuine file itself is read as it is, and never written.
       {{"sql", Host("nwind.mdb"), "SELECT CompanyName FROM Shippers ORDER BY ShipperID"},
@@ -121,7 +131,9 @@ TEST_F(Halvdb, AGenuineFileIsReadNeverWrittenAndImportsWholeOrNotAtAll) {
     EXPECT_NE(outcome.err.find(c.err), std::string::npos) << outcome.err;
   }
   EXPECT_FALSE(std::filesystem::exists(Host("z_poskodenej.mdb")));
+  EXPECT_FALSE(std::filesystem::exists(Host("z_desatinneho.mdb")));
   EXPECT_EQ(halv::testing::Slurp(Host("poskodena.mdb")), damaged);
+  EXPECT_EQ(halv::testing::Slurp(Host("desatinne.mdb")), decimal);
   EXPECT_EQ(halv::testing::Slurp(Host("nwind.mdb")), nwind);
 }
 

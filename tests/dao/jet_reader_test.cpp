@@ -8,8 +8,13 @@
 #include <filesystem>
 
 #include "dao/constants.h"
+#include "dao/convert.h"
+#include "dao/engine.h"
+#include "dao/errors.h"
 #include "dao/jet/jet_errors.h"
+#include "dao/recordset.h"
 #include "support/jet_damage.h"
+#include "support/jet_patch.h"
 #include "support/mdb_export.h"
 #include "support/slurp.h"
 #include "support/temp_root.h"
@@ -139,6 +144,73 @@ TEST_P(JetDamageTest, ReadingFailsClearlyAndKeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Damage, JetDamageTest, ::testing::ValuesIn(testing::Jet3Damages()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A field of a type the reader does not decode stops the opening of the file with an error that
+// names file, table, field and type, rather than leaving the field out or reading it as nulls.
+TEST(JetReaderTest, AFieldOfAnUndecodedTypeIsRefusedByName) {
+  struct Case {
+    const char* file;
+    const char* table;
+    const char* field;
+    int type;
+    const char* type_name;
+  };
+  for (const Case& c :
+       {Case{"DateTestDatabase.mdb", "DateTest", "TimeCol", 0x10, "Decimal"},
+        Case{"ASampleDatabase.accdb", "Asset Items", "Warranty", 0x12, "Attachment alebo viac hodnôt"}}) {
+    SCOPED_TRACE(c.file);
+    testing::TempRoot root;
+    const std::string bytes = testing::WithFieldType(Sample(c.file), c.table, c.field, c.type);
+    const fs::path copy = root.Put(std::string("drive_c/") + c.file, bytes);
+    try {
+      JetReader::Open(copy.string());
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(e.Number(), kJetNotSupported);
+      EXPECT_EQ(e.Description(), "Pole '" + std::string(c.field) + "' v tabuľke '" + c.table +
+                                     "' databázy '" + copy.string() + "' má typ " + c.type_name +
+                                     ", ktorý sa nedá prečítať.");
+    }
+    EXPECT_EQ(testing::Slurp(copy), bytes);
+  }
+}
+
+// Jet 3 text is in the code page the header names, CP1250 when it names none: the byte 0xE8 of
+// the product "Tourtière" is 'è' in CP1252 and 'č' in CP1250, through the reader and the engine.
+TEST(JetReaderTest, Jet3TextIsReadInTheHeadersCodePage) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* product;
+  };
+  const fs::path nwind = Sample("nwind.mdb");
+  const std::vector<Case> cases = {
+      {"as shipped, 1252", testing::Slurp(nwind), "Tourtière"},
+      {"1250", testing::WithCodePage(nwind, 1250), "Tourtičre"},
+      {"none", testing::WithCodePage(nwind, 0), "Tourtičre"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempRoot root;
+    const fs::path copy = root.Put("drive_c/nwind.mdb", c.bytes);
+    auto reader = JetReader::Open(copy.string());
+    auto rows = reader->OpenRows("Products");
+    std::vector<Value> row;
+    std::string product;
+    while (rows->Next(row))
+      if (row[0].AsLong() == 54)
+        product = row[1].AsText();
+    EXPECT_EQ(product, c.product);
+
+    DBEngine engine(root.Env());
+    auto db = engine.OpenDatabase("C:\\nwind.mdb");
+    auto rs = db->OpenRecordset("SELECT ProductName FROM Products WHERE ProductID = 54", dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(ToText(rs->Fields().Item(0).Value()), c.product);
+    rs->Close();
+    db->Close();
+  }
+}
 
 }  // namespace
 }  // namespace halv::dao::jet

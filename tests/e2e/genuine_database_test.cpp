@@ -19,6 +19,7 @@
 #include "dao/recordset.h"
 #include "demo_prefix.h"
 #include "platform/env.h"
+#include "support/jet_patch.h"
 #include "support/slurp.h"
 #include "util/version.h"
 
@@ -177,6 +178,24 @@ TEST_F(GenuineDatabase, ADamagedFileIsRefusedAndStaysAsItWas) {
   EXPECT_NE(run.out.find("HalvDta.mdb"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("poškoden"), std::string::npos) << run.out;
   EXPECT_EQ(Slurp(Data()), damaged);
+  EXPECT_FALSE(fs::exists(demo_.Install() / "Data" / "Zaloha_HalvDta.mdb"));
+}
+
+// A field the reader cannot decode (here a Decimal) stops the migration of the database before
+// anything is copied or replaced: the error names table and field, and the file stays as it was.
+TEST_F(GenuineDatabase, AFieldOfAnUndecodedTypeStopsTheMigration) {
+  const fs::path sample = fs::path(HALV_JET_SAMPLES) / "DateTestDatabase.mdb";
+  ShipTablesOf(sample);
+  const std::string decimal = testing::WithFieldType(sample, "DateTest", "TimeCol", 0x10);
+  fs::remove(Data());
+  std::ofstream(Data(), std::ios::binary) << decimal;
+
+  const Outcome run = Upgrade();
+  EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
+  EXPECT_NE(run.out.find("Pole 'TimeCol' v tabuľke 'DateTest' databázy '"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("HalvDta.mdb' má typ Decimal, ktorý sa nedá prečítať."), std::string::npos)
+      << run.out;
+  EXPECT_EQ(Slurp(Data()), decimal);
   EXPECT_FALSE(fs::exists(demo_.Install() / "Data" / "Zaloha_HalvDta.mdb"));
 }
 

@@ -15,10 +15,10 @@ std::string TypeName(int mdb_type) {
   switch (mdb_type) {
     case 0x10:
       return "Decimal";
-    case 0x11:
-      return "Attachment";
     case 0x12:
-      return "viac hodnôt";
+      // An attachment and a multi-value field are the same type in the table definition; which
+      // one a field is, only MSysComplexColumns tells.
+      return "Attachment alebo viac hodnôt";
     default:
       return std::to_string(mdb_type);
   }
