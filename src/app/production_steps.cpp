@@ -71,6 +71,9 @@ class ProductionUpgrader final : public Upgrader {
     upgrader_.DescLabel = DescLabel;
     return upgrader_.DoUpgrade(TrgFile, StepNum, DbIndex, sDbVer, bPrepocet);
   }
+  bool CheckStructure(const std::string& TrgFile, int DbIndex) override {
+    return upgrader_.CheckStructure(TrgFile, DbIndex);
+  }
   std::string ErrorLog() const override { return upgrader_.ErrorLog(); }
 
  private:

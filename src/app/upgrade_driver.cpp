@@ -189,7 +189,18 @@ bool frmBackground::RunDatabaseSteps(UpgradeSteps& steps, Upgrader* upgrader) {
     }
     Statement([&] { Require(upgrader).DescLabel = step == 1 ? nullptr : &window.fraStep; });
     const int n = state_.gDbCount();
-    for (int j = 1; j <= n; ++j) {
+    // Every database is checked against its template before the first is migrated: a conflict
+    // in a later one must not leave the installation with one database new and another old.
+    if (step == 1) {
+      for (int j = 1; j <= n; ++j) {
+        const DbListEntry entry = state_.gDbList[static_cast<std::size_t>(j - 1)];
+        Statement([&] {
+          if (entry.bUpgrade && !Require(upgrader).CheckStructure(entry.sFileName, entry.DbIndex))
+            answer = false;
+        });
+      }
+    }
+    for (int j = 1; answer && j <= n; ++j) {
       const DbListEntry entry = state_.gDbList[static_cast<std::size_t>(j - 1)];
       Statement([&] {
         window.fraStep.caption =

@@ -24,6 +24,10 @@ class Upgrader {
   // True when the step succeeded; on false, ErrorLog holds the reasons.
   virtual bool DoUpgrade(const std::string& TrgFile, int StepNum, int DbIndex, const std::string& sDbVer,
                          bool& bPrepocet) = 0;
+  // Before the first database is migrated: whether the database fits its template's structure.
+  // On false the conflict has been shown and ErrorLog holds it, with those of the databases
+  // checked before it.
+  virtual bool CheckStructure(const std::string& TrgFile, int DbIndex) = 0;
   virtual std::string ErrorLog() const = 0;
 };
 

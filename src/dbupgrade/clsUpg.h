@@ -40,7 +40,12 @@ class clsUpg {
   // caller and not read.
   bool DoUpgrade(const std::string& TrgFile, int StepNum, int DbIndex, const std::string& sDbVer,
                  bool& bPrepocet);
-  // The errors of the latest DoUpgrade call.
+  // Before step 1 migrates any database: whether the database `TrgFile` of kind `DbIndex` fits
+  // the structure of its template. On a conflict, the box "Kontrola štruktúr" is shown, ErrorLog
+  // gets the entry that step 1 would give, and the answer is false. ErrorLog is not cleared, so
+  // that the entries of every database checked in a row stand together.
+  bool CheckStructure(const std::string& TrgFile, int DbIndex);
+  // The errors of the latest DoUpgrade call, or of the CheckStructure calls since.
   const std::string& ErrorLog() const { return error_log_; }
 
   // Draws `percent` with `caption` on the progress bar and lets the window repaint; does nothing

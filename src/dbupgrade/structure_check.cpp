@@ -181,6 +181,27 @@ bool CheckTableFields(dao::TableDef* old_table, dao::TableDef* new_table, std::s
   return complete;
 }
 
+bool CheckStructures(const std::string& template_path, const std::string& old_path, std::string& error_text,
+                     dao::DBEngine& engine, ui::Shell& shell) {
+  std::string conflicts;
+  Skip([&] {
+    auto templ = engine.OpenDatabase(template_path);
+    auto old_db = engine.OpenDatabase(old_path);
+    for (const SharedTable& table : FindSharedTables(*old_db, *templ)) {
+      std::string text;
+      if (!CheckTableFields(FindTable(*old_db, table.old_name), FindTable(*templ, table.old_name), text))
+        conflicts += text;
+    }
+    old_db->Close();
+    templ->Close();
+  });
+  if (conflicts.empty())
+    return true;
+  Skip([&] { ShowConflicts(shell, conflicts); });
+  error_text += conflicts;
+  return false;
+}
+
 bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui::PictureBox* bar,
                     ui::Label* label1, ui::Label* label2, std::string& error_text, dao::DBEngine& engine,
                     ui::Shell& shell) {

@@ -30,6 +30,14 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
                     ui::Label* label1, ui::Label* label2, std::string& error_text, dao::DBEngine& engine,
                     ui::Shell& shell);
 
+// The structure check alone, before anything is migrated: the fields of the ordinary tables of
+// the database `old_path` that the tables of the same names in `template_path` lack. False when
+// there are any: they are shown in the box "Kontrola štruktúr" as AppendDefaults shows them, and
+// their "Chýbajúce pole ..." lines are appended to `error_text`. A database that does not open
+// or whose catalogue cannot be read is no conflict here: its migration reports it.
+bool CheckStructures(const std::string& template_path, const std::string& old_path, std::string& error_text,
+                     dao::DBEngine& engine, ui::Shell& shell);
+
 // True when every field of `old_table` has a field of the same name (letter case ignored) in
 // `new_table`; each one missing appends "Chýbajúce pole " + field + " v tabuľke " + table + CR LF
 // to `text`. A missing table definition sets `text` to "Nedefinovaný objekt." and answers false.

@@ -77,6 +77,19 @@ void LogTablesLeftBehind(platform::Env& env, dao::DBEngine& engine, const std::s
 
 }  // namespace
 
+bool clsUpg::CheckStructure(const std::string& TrgFile, int DbIndex) {
+  std::string conflicts;
+  bool fits = true;
+  util::ResumeNext([](const Error&) {},
+                   [&] {
+                     fits = CheckStructures(state_.gsSourceDir + TemplateName(DbIndex), TrgFile, conflicts,
+                                            engine_, shell_);
+                   });
+  if (!fits)
+    AppendErrorLog("Upgrade databázy: " + conflicts);
+  return fits;
+}
+
 bool clsUpg::UpgradeStructure(const std::string& TrgFile, int DbIndex, std::string& reason) {
   const std::string work = WorkFolder(state_.gsSourceDir);
   util::ResumeNext([](const Error&) {}, [&] { env_.CreateFolder(work); });

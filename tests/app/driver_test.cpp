@@ -80,12 +80,17 @@ std::string Upg(const std::string& file, int step, int index) {
          (step == 1 ? "no label" : "label") + ")";
 }
 
+std::string Check(const std::string& file, int index) {
+  return "clsUpg.CheckStructure(" + file + "," + std::to_string(index) + ")";
+}
+
 TEST(DriverTest, RunsEveryStepInOrderAndReportsSuccess) {
   Harness h;
   EXPECT_EQ(h.Run(), util::kExitDone);
   EXPECT_EQ(h.script.calls,
-            Concat(kDeployment, {Upg(kMain, 1, 1), Upg(kData, 1, 2), Upg(kMain, 2, 1), Upg(kData, 2, 2),
-                                 "StampVersions", Upg(kMain, 3, 1), Upg(kData, 3, 2), "CleanSourceFolder"}));
+            Concat(kDeployment, {Check(kMain, 1), Check(kData, 2), Upg(kMain, 1, 1), Upg(kData, 1, 2),
+                                 Upg(kMain, 2, 1), Upg(kData, 2, 2), "StampVersions", Upg(kMain, 3, 1),
+                                 Upg(kData, 3, 2), "CleanSourceFolder"}));
   EXPECT_EQ(h.script.descriptions, (Calls{"Nahrávanie dát " + std::string(kMain) + " (1 / 2)",
                                           "Nahrávanie dát " + std::string(kData) + " (2 / 2)",
                                           "Aktualizácia dát " + std::string(kMain) + " (1 / 2)",
@@ -125,8 +130,8 @@ TEST(DriverTest, EntryNotToUpgradeIsNumberedButNotCalled) {
   Harness h;
   h.script.databases = {Entry(kMain, 1, false), Entry(kData, 2)};
   EXPECT_EQ(h.Run(), util::kExitDone);
-  EXPECT_EQ(h.script.calls, Concat(kDeployment, {Upg(kData, 1, 2), Upg(kData, 2, 2), "StampVersions",
-                                                 Upg(kData, 3, 2), "CleanSourceFolder"}));
+  EXPECT_EQ(h.script.calls, Concat(kDeployment, {Check(kData, 2), Upg(kData, 1, 2), Upg(kData, 2, 2),
+                                                 "StampVersions", Upg(kData, 3, 2), "CleanSourceFolder"}));
   EXPECT_EQ(h.script.descriptions.back(), "Defragmentácia " + std::string(kData) + " (2 / 2)");
 }
 
@@ -134,19 +139,24 @@ TEST(DriverTest, FailedDatabaseShowsTheSummaryAndStopsEverythingAfterIt) {
   struct Case {
     const char* what;
     std::string file;
-    int step;
+    int step;  // 0: its structure check finds a conflict
     Calls tail;
   } cases[] = {
-      {"first database, step 1", kMain, 1, {Upg(kMain, 1, 1)}},
+      {"first database, step 1", kMain, 1, {Check(kMain, 1), Check(kData, 2), Upg(kMain, 1, 1)}},
+      // Every database is checked first: none is migrated.
+      {"a conflict in the last database", kData, 0, {Check(kMain, 1), Check(kData, 2)}},
       {"last database, step 3",
        kData,
        3,
-       {Upg(kMain, 1, 1), Upg(kData, 1, 2), Upg(kMain, 2, 1), Upg(kData, 2, 2), "StampVersions",
-        Upg(kMain, 3, 1), Upg(kData, 3, 2)}},
+       {Check(kMain, 1), Check(kData, 2), Upg(kMain, 1, 1), Upg(kData, 1, 2), Upg(kMain, 2, 1),
+        Upg(kData, 2, 2), "StampVersions", Upg(kMain, 3, 1), Upg(kData, 3, 2)}},
   };
   for (const Case& c : cases) {
     Harness t;
-    t.script.answers[{c.file, c.step}] = false;
+    if (c.step == 0)
+      t.script.conflicts.insert(c.file);
+    else
+      t.script.answers[{c.file, c.step}] = false;
     bool summary_seen = false;
     t.shell.on_idle = [&] {
       summary_seen =
@@ -210,8 +220,9 @@ TEST(DriverTest, FileTheManifestPassCouldNotCopyEndsTheFinishedRunAsFailed) {
   h.script.manifest_not_copied = 1;
   EXPECT_EQ(h.Run(), util::kExitFailed);
   EXPECT_EQ(h.script.calls,
-            Concat(kDeployment, {Upg(kMain, 1, 1), Upg(kData, 1, 2), Upg(kMain, 2, 1), Upg(kData, 2, 2),
-                                 "StampVersions", Upg(kMain, 3, 1), Upg(kData, 3, 2), "CleanSourceFolder"}));
+            Concat(kDeployment, {Check(kMain, 1), Check(kData, 2), Upg(kMain, 1, 1), Upg(kData, 1, 2),
+                                 Upg(kMain, 2, 1), Upg(kData, 2, 2), "StampVersions", Upg(kMain, 3, 1),
+                                 Upg(kData, 3, 2), "CleanSourceFolder"}));
   // The copy's own boxes said what failed; the rest of the run shows as it always does.
   ASSERT_EQ(h.shell.boxes.size(), 1u);
   EXPECT_EQ(h.shell.boxes[0].text, "Upgrade produktu Halvora prebehol úspešne.");

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +27,8 @@ struct StepsScript {
   // Answers of clsUpg.DoUpgrade by (file, step); missing ones are true.
   std::map<std::pair<std::string, int>, bool> answers;
   std::string error_log = "Upgrade databázy: chyba\r\n";
-  bool no_upgrader = false;  // NewUpgrader gives nothing (its failing_call raises instead)
+  std::set<std::string> conflicts;  // files whose clsUpg.CheckStructure answers false
+  bool no_upgrader = false;         // NewUpgrader gives nothing (its failing_call raises instead)
 
   // --- the record ---
   std::vector<std::string> calls;
@@ -50,6 +52,10 @@ class RecordingUpgrader : public Upgrader {
                  version + "," + (DescLabel == nullptr ? "no label" : "label") + ")");
     auto it = script_.answers.find({file, step});
     return it == script_.answers.end() || it->second;
+  }
+  bool CheckStructure(const std::string& file, int index) override {
+    script_.Call("clsUpg.CheckStructure(" + file + "," + std::to_string(index) + ")");
+    return script_.conflicts.count(file) == 0;
   }
   std::string ErrorLog() const override { return script_.error_log; }
 

@@ -172,23 +172,37 @@ TEST_F(WholeRunTest, SuccessfulRunUpgradesEverythingAndKeepsEveryRow) {
 }
 
 TEST_F(WholeRunTest, TemplateThatDropsAFieldStopsTheRunAndLeavesTheDataAlone) {
-  Demo demo;
-  // The new main template lacks a field that the user's main database has data in.
-  demo.ChangePayload([&](platform::Env& env, dao::DBEngine& engine) {
-    auto db = engine.OpenDatabase(env.WindowsPath(demo.Prefix() / "payload" / "Halvora.mdb"));
-    db->Execute("ALTER TABLE tbl_Uzivatelia DROP COLUMN txt_funkcia");
-    db->Close();
-  });
-  const auto run = demo.Upgrade({"/A", "/X"});
-  EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
-  EXPECT_NE(run.out.find("[Kontrola štruktúr]"), std::string::npos) << run.out;  // the conflict box
-  EXPECT_NE(run.out.find("txt_funkcia"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("Pri upgrade sa vyskytli tieto chyby:"), std::string::npos) << run.out;
+  // A new template lacks a field that the user's database has data in: in the first database,
+  // or in the second, which is checked before the first is migrated, so that the installation
+  // never ends up with one database new and the other old.
+  struct Case {
+    const char* templ;
+    const char* table;
+    const char* field;
+  } cases[] = {
+      {"Halvora.mdb", "tbl_Uzivatelia", "txt_funkcia"},
+      {"HalvDta.mdb", "tbl_Pacienti", "txt_telefon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templ);
+    Demo demo;
+    demo.ChangePayload([&](platform::Env& env, dao::DBEngine& engine) {
+      auto db = engine.OpenDatabase(env.WindowsPath(demo.Prefix() / "payload" / c.templ));
+      db->Execute(std::string("ALTER TABLE ") + c.table + " DROP COLUMN " + c.field);
+      db->Close();
+    });
+    const auto run = demo.Upgrade({"/A", "/X"});
+    EXPECT_EQ(run.exit_code, 2) << run.out << run.err;
+    EXPECT_EQ(Count(run.out, "[Kontrola štruktúr]"), 1) << run.out;  // the conflict box, once
+    EXPECT_NE(run.out.find(c.field), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Pri upgrade sa vyskytli tieto chyby:"), std::string::npos) << run.out;
 
-  EXPECT_EQ(Slurp(demo.Install() / "Data/Halvora.mdb"), demo.Before("Data/Halvora.mdb"));
-  EXPECT_EQ(Slurp(demo.Install() / "Data/HalvDta.mdb"), demo.Before("Data/HalvDta.mdb"));
-  EXPECT_FALSE(fs::exists(demo.Install() / "Data/Zaloha_Halvora.mdb"));
-  EXPECT_EQ(demo.Report().find("ImportChecked=True"), std::string::npos);
+    EXPECT_EQ(Slurp(demo.Install() / "Data/Halvora.mdb"), demo.Before("Data/Halvora.mdb"));
+    EXPECT_EQ(Slurp(demo.Install() / "Data/HalvDta.mdb"), demo.Before("Data/HalvDta.mdb"));
+    EXPECT_FALSE(fs::exists(demo.Install() / "Data/Zaloha_Halvora.mdb"));
+    EXPECT_FALSE(fs::exists(demo.Install() / "Data/Zaloha_HalvDta.mdb"));
+    EXPECT_EQ(demo.Report().find("ImportChecked=True"), std::string::npos);
+  }
 }
 
 }  // namespace
