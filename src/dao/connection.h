@@ -115,6 +115,8 @@ class Connection {
   // The ODBC sources that links of this connection reach, known from their first use until
   // the connection closes.
   odbc::Sources& OdbcSources();
+  // Those sources, or none while no link has reached one.
+  odbc::Sources* OdbcSourcesInUse() const { return odbc_sources_.get(); }
 
   // Runs SQL text without parameters (our own schema statements).
   void Exec(std::string_view sql);

@@ -11,6 +11,7 @@
 #include "dao/dml.h"
 #include "dao/errors.h"
 #include "dao/links.h"
+#include "dao/odbc/odbc_sources.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
 #include "platform/text.h"
@@ -55,6 +56,28 @@ class StatementSavepoint {
  private:
   Connection& c_;
   bool released_ = false;
+};
+
+// While a statement that leaves out the rows breaking a key or rule runs, the server tables it
+// writes may send its rows many to a server statement; the rows that a server left out then
+// count as not written, as Jet leaves them out row by row.
+class HeldServerRows {
+ public:
+  HeldServerRows(Connection& c, bool skip) : sources_(skip ? c.OdbcSourcesInUse() : nullptr) {
+    if (sources_ != nullptr)
+      sources_->DeferInserts(true);
+  }
+  HeldServerRows(const HeldServerRows&) = delete;
+  HeldServerRows& operator=(const HeldServerRows&) = delete;
+  ~HeldServerRows() {
+    if (sources_ != nullptr)
+      sources_->DeferInserts(false);
+  }
+  // The rows of the statement that a server left out; throws when sending them failed.
+  long Finish() { return sources_ != nullptr ? sources_->FinishStatement() : 0; }
+
+ private:
+  odbc::Sources* sources_;
 };
 
 // Changes the rows of an UPDATE or DELETE one at a time, leaving as they are those whose change
@@ -239,10 +262,15 @@ void Database::Execute(const std::string& sql, int options, const std::vector<Va
     throw SelectNotExecutable(sql);
   Statement s(c, t.sql);
   s.BindAll(t.parameters);
-  const int code = s.StepCode();
-  if (code == SQLITE_DONE || code == SQLITE_ROW) {
-    records_affected_ = c.Changes();
-    return;
+  int code = SQLITE_OK;
+  {
+    HeldServerRows held(c, skip);
+    code = s.StepCode();
+    if (code == SQLITE_DONE || code == SQLITE_ROW) {
+      const long changes = c.Changes();
+      records_affected_ = changes - held.Finish();
+      return;
+    }
   }
   if (code != SQLITE_CONSTRAINT_FOREIGNKEY)
     throw MapError(c, code, sql, t.table);

@@ -116,11 +116,15 @@ OdbcConnection::OdbcConnection(const std::string& connect)
     // us, it keeps ours, and a refused row is undone by its own savepoint here. Its named
     // server-side plans outlive a rolled-back savepoint and then clash with the next ones, so
     // it does without.
-    if (DriverName().find("psqlodbc") != std::string::npos) {
+    std::string driver = Info(SQL_DRIVER_NAME);
+    for (char& ch : driver)
+      ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    if (driver.find("psqlodbc") != std::string::npos) {
       SQLDisconnect(dbc_);
       connected_ = false;
       Open(connect + ";Protocol=7.4-0;UseServerSidePrepare=0");
     }
+    postgresql_ = Info(SQL_DBMS_NAME) == "PostgreSQL";
   } catch (const Error&) {
     SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
     SQLFreeHandle(SQL_HANDLE_ENV, env_);
@@ -153,15 +157,12 @@ void OdbcConnection::Revive() {
   Open(connect_);
 }
 
-std::string OdbcConnection::DriverName() const {
-  char name[256] = {};
+std::string OdbcConnection::Info(SQLUSMALLINT type) const {
+  char text[256] = {};
   SQLSMALLINT length = 0;
-  if (!Succeeded(SQLGetInfo(dbc_, SQL_DRIVER_NAME, name, sizeof name, &length)))
+  if (!Succeeded(SQLGetInfo(dbc_, type, text, sizeof text, &length)))
     return {};
-  std::string lower(name);
-  for (char& ch : lower)
-    ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  return lower;
+  return text;
 }
 
 OdbcConnection::~OdbcConnection() {
@@ -343,6 +344,13 @@ std::string OdbcStatement::ExecuteState() {
   if (!IsConstraintState(state))
     throw Failure("príkaz");
   return state;
+}
+
+long OdbcStatement::RowCount() {
+  SQLLEN rows = 0;
+  if (!Succeeded(SQLRowCount(stmt_, &rows)))
+    throw Failure("počet riadkov");
+  return static_cast<long>(rows);
 }
 
 bool OdbcStatement::Fetch() {

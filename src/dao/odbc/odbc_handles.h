@@ -39,6 +39,9 @@ class OdbcConnection {
   SQLHDBC Handle() const { return dbc_; }
   // The connect text as Jet writes it ("ODBC;..."), without its password, for messages.
   const std::string& Source() const { return source_; }
+  // Whether the source is a PostgreSQL server, whose SQL inserts many rows to a statement and
+  // leaves out those that break a key (ON CONFLICT DO NOTHING).
+  bool IsPostgreSql() const { return postgresql_; }
 
   // The error for a failed call on `handle` (of ODBC's `type`): `what` failed on this source,
   // followed by the driver's diagnostics. The password never shows, even when a driver repeats
@@ -81,8 +84,8 @@ class OdbcConnection {
   void Open(const std::string& connect);
   // Whether the driver knows the connection to be lost.
   bool Dead() const;
-  // The driver's file name in lower case ("psqlodbcw.so").
-  std::string DriverName() const;
+  // What SQLGetInfo answers for `type`, "" when the driver does not tell.
+  std::string Info(SQLUSMALLINT type) const;
 
   SQLHENV env_ = SQL_NULL_HENV;
   SQLHDBC dbc_ = SQL_NULL_HDBC;
@@ -90,6 +93,7 @@ class OdbcConnection {
   std::string source_;
   std::string secret_;
   bool connected_ = false;
+  bool postgresql_ = false;
   bool in_transaction_ = false;
   std::set<int> savepoints_;
   std::map<std::string, std::unique_ptr<OdbcStatement>> prepared_;
@@ -115,6 +119,8 @@ class OdbcStatement {
   // Runs it and answers the SQLSTATE of a failure ("" on success), for callers that tell a
   // broken key from other failures; any other failure than a constraint's throws.
   std::string ExecuteState();
+  // The rows that its last run wrote.
+  long RowCount();
   bool Fetch();
   // Ends reading the result; the statement can run again.
   void Close();

@@ -100,6 +100,30 @@ std::optional<Error> Sources::FailureFor(const std::string& message) const {
   return std::nullopt;
 }
 
+void Sources::DeferInserts(bool on) {
+  defer_inserts_ = on;
+  left_out_ = 0;
+  send_failure_.reset();
+}
+
+long Sources::FinishStatement() {
+  try {
+    for (const auto& [connect, weak] : connections_) {
+      if (const auto c = weak.lock())
+        c->SendHeld();
+    }
+  } catch (const Error&) {
+    if (!send_failure_)
+      throw;
+  }
+  const long left_out = left_out_;
+  const std::optional<Error> failure = send_failure_;
+  DeferInserts(false);
+  if (failure)
+    throw *failure;
+  return left_out;
+}
+
 const Sources::Link* Sources::Find(int id) const {
   const auto l = links_.find(id);
   return l == links_.end() ? nullptr : &l->second;

@@ -57,6 +57,21 @@ class Sources {
   // failure more than once).
   std::optional<Error> FailureFor(const std::string& message) const;
 
+  // While a statement without dbFailOnError runs, its inserts into server tables whose server
+  // leaves out the rows that break a key may be held and sent many rows to a server statement:
+  // such a statement keeps the rows that go in and answers for the rest, as Jet does row by row.
+  // Turned on before the statement steps, off after it (which forgets what FinishStatement
+  // would have answered).
+  void DeferInserts(bool on);
+  bool DefersInserts() const { return defer_inserts_; }
+  // Sends what the statement still holds and answers how many of its held rows the servers left
+  // out. Throws, naming the link, when sending them failed, also when that was before (as the
+  // statement's savepoint was released, where the failure could not be reported).
+  long FinishStatement();
+  // For the module: held rows that a server left out, and the failure of sending held rows.
+  void LeftOut(long rows) { left_out_ += rows; }
+  void SendFailed(const Error& e) { send_failure_ = e; }
+
  private:
   sqlite3* db_;
   int language_;
@@ -65,6 +80,9 @@ class Sources {
   int next_id_ = 0;
   std::map<std::string, std::weak_ptr<OdbcConnection>> connections_;
   std::optional<Error> failure_;
+  bool defer_inserts_ = false;
+  long left_out_ = 0;
+  std::optional<Error> send_failure_;
 };
 
 }  // namespace halv::dao::odbc

@@ -2,12 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dao/catalogue.h"
@@ -32,11 +36,26 @@ constexpr double kLargestUnitAmount = 2.0e11;
 // The rows that one server statement deletes at most.
 constexpr std::size_t kHeldDeletes = 1000;
 
+// The rows that one server statement inserts at most.
+constexpr std::size_t kHeldInserts = 1000;
+
+// Inserts held back to go to the server many rows to a statement (see MayHoldInsert).
+struct HeldInserts {
+  std::string table;                              // the server's name of it
+  std::string link;                               // for the failure of sending them
+  std::vector<std::size_t> columns;               // those written
+  std::string names;                              // theirs, quoted
+  std::string marks;                              // their parameters in a row
+  std::string arrays;                             // their parameters as arrays of every row's value
+  std::vector<std::optional<std::string>> texts;  // every row's values, one row after another
+};
+
 // Deletes by key held back to go to the server as one statement (OdbcConnection::Hold).
 struct HeldDeletes {
   std::string table;                             // the server's name of it
   std::vector<std::string> columns;              // of the key, quoted
   std::vector<std::string> markers;              // their parameters
+  std::string array;                             // a key of one column: its parameter as an array
   std::vector<std::optional<std::string>> keys;  // every row's key values, one row after another
 };
 
@@ -54,7 +73,8 @@ struct Table {
   std::map<std::string, sqlite3_int64> rowid_of;
   std::map<sqlite3_int64, std::vector<Value>> key_of;
   sqlite3_int64 next_rowid = 1;
-  std::shared_ptr<HeldDeletes> held;  // while the connection holds them
+  std::shared_ptr<HeldDeletes> held;          // while the connection holds them
+  std::shared_ptr<HeldInserts> held_inserts;  // likewise
 };
 
 struct Cursor {
@@ -424,10 +444,10 @@ constexpr const char* kUndoRow = "ROLLBACK TO SAVEPOINT halv_row; RELEASE SAVEPO
 // Runs one row's write on its own server savepoint: a refused row is undone alone, and the
 // transaction goes on (PostgreSQL would otherwise give up all of it). The savepoint, the write
 // and the release go to the server as one text, so that a row costs one exchange with it: a
-// failing write ends the text there, and the savepoint is still open to be undone.
-int WriteRow(sqlite3_vtab* vtab, Table& t, const std::string& sql,
-             const std::vector<std::optional<std::string>>& texts) {
-  OdbcConnection& c = *t.connection;
+// failing write ends the text there, and the savepoint is still open to be undone. Answers the
+// SQLSTATE of a broken key or rule, "" when the row is written.
+std::string WriteOnSavepoint(OdbcConnection& c, const std::string& sql,
+                             const std::vector<std::optional<std::string>>& texts) {
   const bool savepoint = c.InTransaction();
   std::string state;
   try {
@@ -447,12 +467,145 @@ int WriteRow(sqlite3_vtab* vtab, Table& t, const std::string& sql,
     }
     throw;
   }
-  if (!state.empty()) {
-    if (savepoint)
-      c.Exec(kUndoRow);
-    return Refused(vtab, t, state);
+  if (!state.empty() && savepoint)
+    c.Exec(kUndoRow);
+  return state;
+}
+
+int WriteRow(sqlite3_vtab* vtab, Table& t, const std::string& sql,
+             const std::vector<std::optional<std::string>>& texts) {
+  const std::string state = WriteOnSavepoint(*t.connection, sql, texts);
+  return state.empty() ? SQLITE_OK : Refused(vtab, t, state);
+}
+
+// Whether the insert of a row may wait to go to the server with the next ones: in a statement
+// that leaves out the rows that break a key or rule (Sources::DeferInserts), on a server that
+// leaves out such rows of a statement of many. The row's answer is then known only as it is
+// sent: the statement answers for the rows the server left out (Sources::FinishStatement).
+bool MayHoldInsert(const Table& t) {
+  return t.sources->DefersInserts() && t.connection->IsPostgreSql() && t.connection->InTransaction();
+}
+
+constexpr const char* kUndoBatch = "ROLLBACK TO SAVEPOINT halv_batch; RELEASE SAVEPOINT halv_batch";
+
+// The values of column `column` of rows of `width` values, one row after another, as the text of
+// a server array: each element quoted, with '"' and '\\' escaped, and Null unquoted. The server
+// reads an array at a fraction of the cost of as many values to parse and plan.
+std::string ArrayText(const std::vector<std::optional<std::string>>& texts, std::size_t width,
+                      std::size_t column) {
+  std::string out = "{";
+  for (std::size_t i = column; i < texts.size(); i += width) {
+    if (i >= width)
+      out += ',';
+    const std::optional<std::string>& text = texts[i];
+    if (!text) {
+      out += "NULL";
+      continue;
+    }
+    out += '"';
+    for (const char ch : *text) {
+      if (ch == '"' || ch == '\\')
+        out += '\\';
+      out += ch;
+    }
+    out += '"';
   }
-  return SQLITE_OK;
+  return out + "}";
+}
+
+// The server SQL of a parameter that is an array of values of the column.
+std::string ArrayParameterFor(const ServerColumn& column) {
+  return "CAST(? AS " + column.type_name + "[])";
+}
+
+// Sends the held rows as one statement, on a savepoint of its own; answers how many the server
+// left out. The rows go as one array of each column's values. The server leaves out alone
+// the rows that break a key; when a row breaks another rule, it refuses the whole statement,
+// and the rows go again one by one, each refused row left out alone.
+long SendInserts(OdbcConnection& c, const HeldInserts& held) {
+  const std::size_t width = held.columns.size();
+  const std::size_t rows = held.texts.size() / width;
+  const std::string one = "INSERT INTO " + held.table + " (" + held.names + ") VALUES (" + held.marks + ")";
+  const std::string sql = "INSERT INTO " + held.table + " (" + held.names + ") SELECT * FROM unnest(" +
+                          held.arrays + ") ON CONFLICT DO NOTHING";
+  c.Exec("SAVEPOINT halv_batch");
+  std::string state;
+  long inserted = 0;
+  try {
+    OdbcStatement s(c, sql, one);
+    for (std::size_t column = 0; column < width; ++column)
+      s.Bind(static_cast<int>(column) + 1, ArrayText(held.texts, width, column));
+    state = s.ExecuteState();
+    if (state.empty())
+      inserted = s.RowCount();
+  } catch (const Error&) {
+    try {
+      c.Exec(kUndoBatch);
+    } catch (const Error&) {
+      // the connection is lost: the failure to report is the statement's
+    }
+    throw;
+  }
+  if (state.empty()) {
+    c.Exec("RELEASE SAVEPOINT halv_batch");
+    return static_cast<long>(rows) - inserted;
+  }
+  c.Exec(kUndoBatch);
+  long left_out = 0;
+  for (std::size_t row = 0; row < rows; ++row) {
+    const auto first = held.texts.begin() + static_cast<std::ptrdiff_t>(row * width);
+    const std::vector<std::optional<std::string>> texts(first, first + static_cast<std::ptrdiff_t>(width));
+    if (!WriteOnSavepoint(c, one, texts).empty())
+      ++left_out;
+  }
+  return left_out;
+}
+
+// The columns of an insert of the table, quoted, and their parameters.
+std::pair<std::string, std::string> InsertColumns(const Table& t, const std::vector<std::size_t>& columns) {
+  std::string names, marks;
+  for (const std::size_t i : columns) {
+    names += (names.empty() ? "" : ", ") + QuoteIdentifier(t.server.columns[i].name);
+    marks += (marks.empty() ? "" : ", ") + ParameterFor(t.server.columns[i]);
+  }
+  return {names, marks};
+}
+
+// Adds the row (the values of `columns`) to those the connection holds for the table; a full
+// batch goes to the server at once, as this row's write.
+void HoldInsert(Table& t, const std::vector<std::size_t>& columns,
+                std::vector<std::optional<std::string>> texts) {
+  OdbcConnection& c = *t.connection;
+  if (!t.held_inserts || c.HeldBy() != t.held_inserts.get() || t.held_inserts->columns != columns) {
+    c.SendHeld();  // another table's, or rows of other columns
+    t.held_inserts = std::make_shared<HeldInserts>();
+    HeldInserts& held = *t.held_inserts;
+    held.table = ServerName(t.server);
+    held.link = t.link;
+    held.columns = columns;
+    std::tie(held.names, held.marks) = InsertColumns(t, columns);
+    for (const std::size_t i : columns)
+      held.arrays +=
+          (held.arrays.empty() ? "CAST(? AS " : ", CAST(? AS ") + t.server.columns[i].type_name + "[])";
+    // Sent before another statement runs on the connection, as the statement's savepoint is
+    // released or as its transaction commits; a failure there is the statement's.
+    c.Hold(t.held_inserts.get(), [held = t.held_inserts, sources = t.sources](OdbcConnection& on) {
+      try {
+        sources->LeftOut(SendInserts(on, *held));
+      } catch (const Error& e) {
+        sources->SendFailed(Error(e.Number(), "Pripojená tabuľka '" + held->link + "': " + e.Description()));
+        throw;
+      }
+    });
+  }
+  HeldInserts& held = *t.held_inserts;
+  held.texts.insert(held.texts.end(), std::make_move_iterator(texts.begin()),
+                    std::make_move_iterator(texts.end()));
+  if (held.texts.size() >= kHeldInserts * columns.size()) {
+    const std::shared_ptr<HeldInserts> full = std::move(t.held_inserts);
+    c.DropHeld();
+    t.sources->LeftOut(SendInserts(c, *full));
+  }
 }
 
 // Whether the delete of a row may wait to go to the server with the next ones, as one statement
@@ -474,14 +627,14 @@ void SendDeletes(OdbcConnection& c, const HeldDeletes& held) {
   for (std::size_t k = 0; k < width; ++k)
     one += (k > 0 ? " AND " : "") + held.columns[k] + " = " + held.markers[k];
   if (width == 1) {
-    sql += held.columns.front() + " IN (";
-    for (std::size_t row = 0; row < held.keys.size(); ++row)
-      sql += (row > 0 ? ", " : "") + held.markers.front();
-    sql += ")";
-  } else {
-    for (std::size_t row = 0; row * width < held.keys.size(); ++row)
-      sql += (row > 0 ? " OR (" : "(") + one + ")";
+    OdbcStatement s(c, sql + held.columns.front() + " = ANY(" + held.array + ")",
+                    "DELETE FROM " + held.table + " WHERE " + one);
+    s.Bind(1, ArrayText(held.keys, 1, 0));
+    s.Execute();
+    return;
   }
+  for (std::size_t row = 0; row * width < held.keys.size(); ++row)
+    sql += (row > 0 ? " OR (" : "(") + one + ")";
   OdbcStatement s(c, sql, "DELETE FROM " + held.table + " WHERE " + one);
   for (std::size_t i = 0; i < held.keys.size(); ++i)
     s.Bind(static_cast<int>(i) + 1, held.keys[i]);
@@ -500,6 +653,7 @@ void HoldDelete(Table& t, const std::vector<Value>& key) {
       t.held->columns.push_back(QuoteIdentifier(t.server.columns[column].name));
       t.held->markers.push_back(ParameterFor(t.server.columns[column]));
     }
+    t.held->array = ArrayParameterFor(t.server.columns[t.server.key.front()]);
     c.Hold(t.held.get(), [held = t.held](OdbcConnection& on) { SendDeletes(on, *held); });
   }
   for (std::size_t k = 0; k < key.size(); ++k)
@@ -552,15 +706,19 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
     std::string sql;
     if (!old_key) {
       // A counter left Null is the server's to number.
-      std::string names, marks;
+      std::vector<std::size_t> columns;
       for (std::size_t i = 0; i < row.size(); ++i) {
         if (row[i].IsNull() && t.server.columns[i].identity)
           continue;
-        names += (names.empty() ? "" : ", ") + QuoteIdentifier(t.server.columns[i].name);
-        marks += (marks.empty() ? "" : ", ") + ParameterFor(t.server.columns[i]);
+        columns.push_back(i);
         texts.push_back(ParameterText(row[i], t.types[i].type));
       }
-      sql = "INSERT INTO " + ServerName(t.server) + " (" + names + ") VALUES (" + marks + ")";
+      if (MayHoldInsert(t)) {
+        HoldInsert(t, columns, std::move(texts));
+      } else {
+        const auto [names, marks] = InsertColumns(t, columns);
+        sql = "INSERT INTO " + ServerName(t.server) + " (" + names + ") VALUES (" + marks + ")";
+      }
     } else {
       std::string assignments;
       for (std::size_t i = 0; i < row.size(); ++i) {
@@ -573,8 +731,7 @@ int Update(sqlite3_vtab* vtab, int argc, sqlite3_value** argv, sqlite3_int64* ro
       sql = "UPDATE " + ServerName(t.server) + " SET " + assignments + " WHERE " +
             KeyCondition(t, *old_key, texts);
     }
-    const int rc = WriteRow(vtab, t, sql, texts);
-    if (rc != SQLITE_OK)
+    if (const int rc = sql.empty() ? SQLITE_OK : WriteRow(vtab, t, sql, texts); rc != SQLITE_OK)
       return rc;
     bool whole_key = true;
     for (const std::size_t k : t.server.key)
@@ -647,11 +804,18 @@ int Release(sqlite3_vtab* vtab, int n) {
   try {
     // The statement ends: what it held goes now. SQLite would answer a failed release by
     // ending its whole transaction and running the next statements each on its own; instead
-    // the statement's server work is undone, and the commit fails (see SendHeld).
+    // the statement's server work is undone, the commit fails (see SendHeld), and the statement
+    // reports the failure as it ends (Sources::FinishStatement). On a lost connection the undo
+    // fails too, and the server has given up the transaction anyway.
     try {
       c.SendHeld();
     } catch (const Error&) {
-      c.Exec("ROLLBACK TO SAVEPOINT " + SavepointName(oldest));
+      try {
+        c.Exec("ROLLBACK TO SAVEPOINT " + SavepointName(oldest) + "; RELEASE SAVEPOINT " +
+               SavepointName(oldest));
+      } catch (const Error&) {
+      }
+      return SQLITE_OK;
     }
     c.Exec("RELEASE SAVEPOINT " + SavepointName(oldest));
     return SQLITE_OK;
