@@ -260,6 +260,17 @@ void Database::Execute(const std::string& sql, int options, const std::vector<Va
   const TranslatedSql t = TranslateStatement(tokens, sql, parameters, TranslateOptions{&tables, skip});
   if (t.kind == TranslatedSql::Kind::kSelect)
     throw SelectNotExecutable(sql);
+  // Emptying a server's table is one statement for the server, not a read of every row and a
+  // delete of each.
+  if (odbc::Sources* sources = c.OdbcSourcesInUse(); sources != nullptr && t.whole_table) {
+    const std::optional<TableLocation> at = tables.Table(t.table, true);
+    if (at && at->schema == "temp") {
+      if (const std::optional<long> deleted = sources->DeleteAll(at->table)) {
+        records_affected_ = *deleted;
+        return;
+      }
+    }
+  }
   Statement s(c, t.sql);
   s.BindAll(t.parameters);
   int code = SQLITE_OK;

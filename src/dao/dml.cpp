@@ -420,6 +420,7 @@ TranslatedSql TranslateStatement(const std::vector<Token>& original, std::string
     if (!At(tokens, i).Is("FROM"))
       throw SyntaxError(sql, "DELETE");
     out.table = At(tokens, i + 1).text;
+    out.whole_table = At(tokens, i + 2).kind == Token::Kind::kEnd;
     from = i;
   } else {
     throw InvalidStatement(sql);

@@ -41,7 +41,8 @@ struct TranslatedSql {
   enum class Kind { kSelect, kInsert, kUpdate, kDelete, kExpression } kind = Kind::kSelect;
   std::string sql;
   std::vector<Value> parameters;
-  std::string table;  // the table an action statement writes
+  std::string table;         // the table an action statement writes
+  bool whole_table = false;  // a DELETE of every row: no WHERE
   // An INSERT ... SELECT in two parts, for writing its rows one by one: the INSERT up to its
   // SELECT (with the parameters before it) and the SELECT.
   std::string insert_head;

@@ -1,7 +1,7 @@
 // Deletes of many rows of a linked server table: they reach the server a thousand rows to a
-// statement, alone or in the caller's transaction, and still delete exactly the rows the
-// statement names; a row that a relation keeps is left out alone, and a row the server refuses
-// leaves the server's table as it was.
+// statement (every row of a table: one statement), alone or in the caller's transaction, and
+// still delete exactly the rows the statement names; a row that a relation keeps is left out
+// alone, and a row the server refuses leaves the server's table as it was.
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,30 @@ TEST_F(OdbcDeletes, ManyRowsGoToTheServerTogetherAndExactly) {
        0,
        {},
        2400,
+       "2500|1|2500\n",
+       "0\n"},
+      // Every row of a table no key refers to: one statement of the server's.
+      {"every row", "", Around::kAlone, "tbl_vela", "DELETE * FROM tbl_vela", 0, {}, 2500, "0||\n", "1\n"},
+      // A transaction that has not written the server yet has no part there to put one statement
+      // in (SQLite would not end it): the rows go as those of a DELETE with a condition do.
+      {"every row in a transaction",
+       "",
+       Around::kCommitted,
+       "tbl_vela",
+       "DELETE * FROM tbl_vela",
+       0,
+       {},
+       2500,
+       "0||\n",
+       "3\n"},
+      {"every row in a transaction rolled back",
+       "",
+       Around::kRolledBack,
+       "tbl_vela",
+       "DELETE * FROM tbl_vela",
+       0,
+       {},
+       2500,
        "2500|1|2500\n",
        "0\n"},
       // Row by row: the server's refusal is the row's own.

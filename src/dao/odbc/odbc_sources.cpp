@@ -69,7 +69,7 @@ std::string Sources::Table(const std::string& link, const std::string& stored, c
     break;
   }
   const int id = ++next_id_;
-  links_[id] = Link{link, connect, source, link};
+  links_[id] = Link{link, connect, source, link, {}, false};
   const std::string create =
       "CREATE VIRTUAL TABLE temp." + QuoteName(link) + " USING halv_odbc(" + std::to_string(id) + ")";
   char* message = nullptr;
@@ -127,6 +127,49 @@ long Sources::FinishStatement() {
 const Sources::Link* Sources::Find(int id) const {
   const auto l = links_.find(id);
   return l == links_.end() ? nullptr : &l->second;
+}
+
+void Sources::Described(int id, std::string server_table, bool whole_deletes) {
+  if (const auto l = links_.find(id); l != links_.end()) {
+    l->second.server_table = std::move(server_table);
+    l->second.whole_deletes = whole_deletes;
+  }
+}
+
+std::optional<long> Sources::DeleteAll(const std::string& table) {
+  for (const auto& [id, l] : links_) {
+    if (l.table != table)
+      continue;
+    if (!l.whole_deletes)
+      return std::nullopt;
+    const std::shared_ptr<OdbcConnection> c = Connect(l.connect);
+    const bool in_transaction = c->InTransaction();
+    if (!sqlite3_get_autocommit(db_) && !in_transaction)
+      return std::nullopt;
+    try {
+      c->SendHeld();
+      c->Revive();
+      if (in_transaction)
+        c->Exec("SAVEPOINT halv_all");
+      OdbcStatement s(*c, "DELETE FROM " + l.server_table);
+      s.Execute();
+      const long deleted = s.RowCount();
+      if (in_transaction)
+        c->Exec("RELEASE SAVEPOINT halv_all");
+      return deleted;
+    } catch (const Error& e) {
+      if (in_transaction) {
+        try {
+          c->Exec("ROLLBACK TO SAVEPOINT halv_all");
+          c->Exec("RELEASE SAVEPOINT halv_all");
+        } catch (const Error&) {
+          // Lost with the connection: the transaction cannot commit.
+        }
+      }
+      throw Error(e.Number(), "Pripojená tabuľka '" + l.name + "': " + e.Description());
+    }
+  }
+  return std::nullopt;
 }
 
 std::shared_ptr<OdbcConnection> Sources::Connect(const std::string& connect) {

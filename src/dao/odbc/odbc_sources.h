@@ -45,9 +45,23 @@ class Sources {
     std::string name;
     std::string connect;  // after "ODBC;"
     std::string source;
-    std::string table;  // its name in the temp schema
+    std::string table;         // its name in the temp schema
+    std::string server_table;  // as the server's SQL names it, once the table is made
+    bool whole_deletes = false;
   };
   const Link* Find(int id) const;
+  // For the module: the server's name of the table that the link numbered `id` shows, and
+  // whether all its rows may go by one server statement (the table takes writes, and no key of
+  // another table refers to its rows).
+  void Described(int id, std::string server_table, bool whole_deletes);
+  // Deletes every row of the server table behind the virtual table `table` (its name in the temp
+  // schema) by one server statement, inside the server's part of the transaction when there is
+  // one, and answers how many went; nothing when the rows must go one by one instead: the table
+  // is not a server's, takes no writes, a key refers to its rows (each refusal is then the
+  // row's own), or the
+  // engine's transaction has no part on that server yet (it would not end the server's). Throws,
+  // naming the link, when the server fails it; the server's rows are then as they were.
+  std::optional<long> DeleteAll(const std::string& table);
   int Language() const { return language_; }
   std::shared_ptr<OdbcConnection> Connect(const std::string& connect);
   // The engine's error behind a virtual table that could not be made, for Table to throw, or

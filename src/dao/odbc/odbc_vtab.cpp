@@ -184,6 +184,8 @@ int Connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqlite3_v
     for (const ServerColumn& c : t->server.columns)
       t->types.push_back(JetTypeOf(c));
     t->numbered_by_key = t->server.key.size() == 1 && IsWholeNumber(t->types[t->server.key.front()].type);
+    sources->Described(std::atoi(argv[3]), ServerName(t->server),
+                       !t->server.key.empty() && !t->server.referenced);
   } catch (const Error& e) {
     sources->Failed(e);
     *error = sqlite3_mprintf("%s", e.what());
@@ -206,8 +208,9 @@ int Disconnect(sqlite3_vtab* vtab) {
   return SQLITE_OK;
 }
 
-// The plan of a scan, as idxStr: for each constraint passed to the server, its column (-1 the
-// rowid) and operator, "<column> <op>;".
+// The plan of a scan, as idxStr: the columns the statement reads, as SQLite's mask of them in
+// decimal and "|", then for each constraint passed to the server its column (-1 the rowid) and
+// operator, "<column> <op>;".
 constexpr char kEqual = '=', kLess = '<', kLessEqual = 'l', kGreater = '>', kGreaterEqual = 'g';
 
 std::optional<char> OperatorOf(unsigned char op) {
@@ -255,6 +258,7 @@ int BestIndex(sqlite3_vtab* vtab, sqlite3_index_info* info) {
     plan += std::to_string(c.iColumn) + " " + *op + ";";
     (*op == kEqual ? equalities : ranges) += rowid ? 100 : 1;
   }
+  plan = std::to_string(static_cast<unsigned long long>(info->colUsed)) + "|" + plan;
   info->idxStr = sqlite3_mprintf("%s", plan.c_str());
   info->needToFreeIdxStr = 1;
   info->estimatedCost = 1e6 / (1 + 10 * equalities + 2 * ranges);
@@ -348,10 +352,16 @@ std::optional<Condition> ConditionOf(const Table& t, std::size_t column, char op
   return Condition{sql + "CAST(? AS DOUBLE PRECISION)", ParameterText(Value(*n), dbDouble)};
 }
 
-std::string SelectList(const Table& t) {
+// The columns of a scan that reads those of `used` (SQLite's mask: bit i for column i, the last
+// bit for every column from 63 on) and the key, which numbers the rows; the others come back as
+// Null without crossing the network (a DELETE reads only the key).
+std::string SelectList(const Table& t, uint64_t used) {
   std::string sql = "SELECT ";
-  for (std::size_t i = 0; i < t.server.columns.size(); ++i)
-    sql += (i > 0 ? ", " : "") + QuoteIdentifier(t.server.columns[i].name);
+  for (std::size_t i = 0; i < t.server.columns.size(); ++i) {
+    const bool read = (used & (uint64_t{1} << std::min<std::size_t>(i, 63))) != 0 ||
+                      std::find(t.server.key.begin(), t.server.key.end(), i) != t.server.key.end();
+    sql += (i > 0 ? ", " : "") + (read ? QuoteIdentifier(t.server.columns[i].name) : std::string("NULL"));
+  }
   return sql + " FROM " + ServerName(t.server);
 }
 
@@ -378,6 +388,9 @@ int Filter(sqlite3_vtab_cursor* cursor, int, const char* plan, int argc, sqlite3
     std::string where;
     std::vector<std::optional<std::string>> texts;
     const char* p = plan != nullptr ? plan : "";
+    char* after_mask = nullptr;
+    const uint64_t used = std::strtoull(p, &after_mask, 10);
+    p = *after_mask == '|' ? after_mask + 1 : after_mask;
     for (int i = 0; i < argc && *p != '\0'; ++i) {
       char* end = nullptr;
       const long column = std::strtol(p, &end, 10);
@@ -400,7 +413,7 @@ int Filter(sqlite3_vtab_cursor* cursor, int, const char* plan, int argc, sqlite3
       where += (where.empty() ? " WHERE " : " AND ") + sql;
     }
     t.connection->Revive();
-    c.statement = std::make_unique<OdbcStatement>(*t.connection, SelectList(t) + where);
+    c.statement = std::make_unique<OdbcStatement>(*t.connection, SelectList(t, used) + where);
     for (std::size_t i = 0; i < texts.size(); ++i)
       c.statement->Bind(static_cast<int>(i) + 1, texts[i]);
     c.statement->Execute();
