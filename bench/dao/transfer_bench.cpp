@@ -1,10 +1,16 @@
-// Copies N rows of six columns from one database file to another, first with a bare SQLite
-// "INSERT INTO new.t SELECT ... FROM old.t", then row by row through a snapshot and a dynaset
-// (AddNew, field assignment by name, Update), as the data transfer of the upgrade does. Prints
-// both times, their ratio and the peak memory of our run. Usage: dao_transfer_bench [rows].
+// Copies N rows of six columns and as many rows of a table that refers to them (a relation, as
+// the big tables of the templates have) from one database file to another, first with a bare
+// SQLite "INSERT INTO new.t SELECT ... FROM old.t" per table with relations checked, then row
+// by row through a snapshot and a dynaset (AddNew, field assignment by name, Update), as the
+// data transfer of the upgrade does: once with the dynaset taking the refused rows later, as the
+// transfer does (rows of the table with the relation wait in batches), once with every Update
+// raising its row's refusal at once. The sides run in turn, five times each; prints each side's
+// median time and spread, the ratios and the peak memory of our run.
+// Usage: dao_transfer_bench [rows].
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +18,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "dao/collation.h"
 #include "dao/engine.h"
@@ -25,16 +32,30 @@ namespace dao = halv::dao;
 
 constexpr double kMaxRatio = 2.0;
 constexpr long kMaxPeakKb = 64 * 1024;
+constexpr int kRuns = 5;
+constexpr const char* kColumns = "id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena";
 
-double Ours(dao::DBEngine& engine, long& copied) {
-  const auto start = Clock::now();
-  auto old_db = engine.OpenDatabase("C:\\old.mdb");
-  auto new_db = engine.OpenDatabase("C:\\ours.mdb");
-  auto source = old_db->OpenRecordset("SELECT * FROM t", dao::dbOpenSnapshot);
+std::string ChildSchema() {
+  return SixColumnSchema("c", ", id_t LONG, CONSTRAINT rel FOREIGN KEY (id_t) REFERENCES t (id)");
+}
+
+// A new empty database `file` with both tables.
+void MakeTarget(dao::DBEngine& engine, const std::filesystem::path& root, const std::string& file) {
+  std::filesystem::remove(root / "drive_c" / file);
+  auto db = engine.CreateDatabase("C:\\" + file, dao::dbLangCzech);
+  db->Execute(SixColumnSchema("t"));
+  db->Execute(ChildSchema());
+  db->Close();
+}
+
+void CopyTable(dao::Database& from_db, dao::Database& to_db, const std::string& table, bool keep,
+               long& copied) {
+  auto source = from_db.OpenRecordset("SELECT * FROM " + table, dao::dbOpenSnapshot);
   source->MoveLast();
   source->MoveFirst();
-  auto target = new_db->OpenRecordset("SELECT * FROM t", dao::dbOpenDynaset);
-  copied = 0;
+  auto target = to_db.OpenRecordset("SELECT * FROM " + table, dao::dbOpenDynaset);
+  if (keep)
+    target->KeepRefusals();
   while (!source->Eof()) {
     target->AddNew();
     for (const auto& field : source->Fields())
@@ -44,12 +65,32 @@ double Ours(dao::DBEngine& engine, long& copied) {
     source->MoveNext();
   }
   target->Close();
+  copied -= static_cast<long>(target->TakeRefusals().size());
   source->Close();
+}
+
+double Ours(dao::DBEngine& engine, bool keep, long& copied) {
+  const auto start = Clock::now();
+  auto old_db = engine.OpenDatabase("C:\\old.mdb");
+  auto new_db = engine.OpenDatabase("C:\\ours.mdb");
+  copied = 0;
+  CopyTable(*old_db, *new_db, "t", keep, copied);
+  CopyTable(*old_db, *new_db, "c", keep, copied);
   engine.Idle(dao::dbRefreshCache);
   new_db->Close();
   old_db->Close();
   return Seconds(start);
 }
+
+struct Side {
+  const char* name;
+  std::vector<double> times;
+  double median() const { return Median(times); }
+  double spread() const {
+    const auto [low, high] = std::minmax_element(times.begin(), times.end());
+    return (*high - *low) / median();
+  }
+};
 
 }  // namespace
 
@@ -60,33 +101,49 @@ int main(int argc, char** argv) {
   {
     auto env = halv::platform::NewHostEnv(root);
     dao::DBEngine engine(*env);
-    std::printf("Preparing %ld rows of 6 columns ...\n", rows);
+    std::printf("Preparing %ld rows of 6 columns and %ld rows that refer to them ...\n", rows, rows);
     FillSixColumns(engine, "C:\\old.mdb", "t", rows);
-    MakeEmpty(engine, {"C:\\ref.mdb", "C:\\raw.mdb", "C:\\ours.mdb"}, SixColumnSchema("t"));
+    {
+      auto db = engine.OpenDatabase("C:\\old.mdb");
+      db->Execute(ChildSchema());
+      db->Close();
+      sqlite3* raw = OpenRaw(root / "drive_c/old.mdb");
+      const std::string fill = std::string("INSERT INTO c SELECT ") + kColumns + ", (id * 7919) % " +
+                               std::to_string(rows) + " + 1 FROM t";
+      Check(sqlite3_exec(raw, fill.c_str(), nullptr, nullptr, nullptr), raw);
+      sqlite3_close(raw);
+    }
 
-    // Naming the columns makes SQLite read and write every value, as any row-by-row copy must;
-    // "SELECT *" between tables of one schema lets it copy the stored records unread instead
-    // (its transfer optimization), shown for comparison.
-    const double reference =
-        TimeAttached(root / "drive_c/ref.mdb", root / "drive_c/old.mdb",
-                     "INSERT INTO main.t SELECT id, txt_nazov, txt_popis, int_pocet, dbl_suma, "
-                     "dat_zmena FROM old.t");
-    const double raw = TimeAttached(root / "drive_c/raw.mdb", root / "drive_c/old.mdb",
-                                    "INSERT INTO main.t SELECT * FROM old.t");
-    long copied = 0;
-    ResetPeak();
-    const double ours = Ours(engine, copied);
-    const long peak = PeakKb();
+    // Naming the columns makes SQLite read and write every value, as any row-by-row copy must.
+    const std::string reference_sql =
+        std::string("PRAGMA foreign_keys = ON; BEGIN; INSERT INTO main.t SELECT ") + kColumns +
+        " FROM old.t; INSERT INTO main.c SELECT " + kColumns + ", id_t FROM old.c; COMMIT";
+    Side reference{"SQLite INSERT INTO ... SELECT", {}};
+    Side batched{"AddNew/Update, refusals later", {}};
+    Side at_once{"AddNew/Update, refusals at once", {}};
+    long copied_batched = 0, copied_at_once = 0, peak = 0;
+    for (int run = 0; run < kRuns; ++run) {
+      MakeTarget(engine, root, "ref.mdb");
+      reference.times.push_back(
+          TimeAttached(root / "drive_c/ref.mdb", root / "drive_c/old.mdb", reference_sql.c_str()));
+      MakeTarget(engine, root, "ours.mdb");
+      ResetPeak();
+      batched.times.push_back(Ours(engine, true, copied_batched));
+      peak = std::max(peak, PeakKb());
+      MakeTarget(engine, root, "ours.mdb");
+      at_once.times.push_back(Ours(engine, false, copied_at_once));
+    }
 
-    const double ratio = ours / reference;
-    std::printf("rows copied:                      %ld\n", copied);
-    std::printf("SQLite INSERT INTO ... SELECT:    %.3f s\n", reference);
-    std::printf("  (SELECT *, records copied unread: %.3f s)\n", raw);
-    std::printf("snapshot -> AddNew/Update:        %.3f s\n", ours);
-    std::printf("ratio:                            %.2f (limit %.1f)\n", ratio, kMaxRatio);
-    std::printf("peak memory of our transfer:      %.1f MB (limit %ld MB)\n", peak / 1024.0,
+    for (const Side* side : {&reference, &batched, &at_once})
+      std::printf("%-34s median %.3f s, spread %.0f %%\n", side->name, side->median(), side->spread() * 100);
+    const double ratio = batched.median() / reference.median();
+    std::printf("rows copied:                       %ld (at once: %ld)\n", copied_batched, copied_at_once);
+    std::printf("ratio, refusals later:             %.2f (limit %.1f)\n", ratio, kMaxRatio);
+    std::printf("ratio, refusals at once:           %.2f\n", at_once.median() / reference.median());
+    std::printf("peak memory of our transfer:       %.1f MB (limit %ld MB)\n", peak / 1024.0,
                 kMaxPeakKb / 1024);
-    const bool ok = copied == rows && ratio <= kMaxRatio && peak < kMaxPeakKb;
+    const bool ok =
+        copied_batched == 2 * rows && copied_at_once == 2 * rows && ratio <= kMaxRatio && peak < kMaxPeakKb;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     status = ok ? 0 : 1;
   }

@@ -8,6 +8,7 @@
 #include "dao/column_defaults.h"
 #include "dao/connection.h"
 #include "dao/constants.h"
+#include "dao/insert_failure.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
 #include "platform/text.h"
@@ -38,6 +39,12 @@ bool WholeNumber(const Value& v, int64_t& out) {
     default:
       return false;
   }
+}
+
+// A failure of a rule of a row, after which the transaction goes on: SQLite has undone the
+// failing statement alone.
+bool RowsOwnFailure(Connection& connection, int code) {
+  return (code & 0xff) == SQLITE_CONSTRAINT && !sqlite3_get_autocommit(connection.Handle());
 }
 
 }  // namespace
@@ -75,8 +82,10 @@ void AppendBatch::Load() {
   eligible_ = false;
   keys_.clear();
   highs_transaction_ = UINT64_MAX;
-  if (!ListForeignKeys(connection_, table_, schema_).empty())
-    return;
+  for (const ForeignKeyInfo& key : ListForeignKeys(connection_, table_, schema_)) {
+    if (refusals_ == nullptr || text::EqualsNoCase(key.foreign_table, table_))
+      return;
+  }
   for (const ColumnInfo& column : table_columns_) {
     if (!IsLiteralDefault(column.default_value))
       return;
@@ -123,7 +132,12 @@ bool AppendBatch::ReadHighs() {
   return true;
 }
 
-bool AppendBatch::Take(const std::vector<int>& columns, const std::vector<Value*>& values) {
+void AppendBatch::KeepRefusals(std::vector<RefusedRow>& refusals) {
+  refusals_ = &refusals;
+  loaded_generation_ = UINT64_MAX;
+}
+
+bool AppendBatch::Take(const std::vector<int>& columns, const std::vector<Value*>& values, long update) {
   // Rows wait only once the transaction holds the file's write lock: the row that takes it is
   // written at once, so that a file locked by another writer fails at its own Update.
   if (!connection_.InImplicit() ||
@@ -184,6 +198,7 @@ bool AppendBatch::Take(const std::vector<int>& columns, const std::vector<Value*
   }
   for (Value* v : values)
     values_.push_back(std::move(*v));
+  updates_.push_back(update);
   if (++rows_ == batch_rows_)
     connection_.FlushPending();
   return true;
@@ -199,6 +214,28 @@ Statement& AppendBatch::Prepared(std::unique_ptr<Statement>& slot, int rows) {
   return *slot;
 }
 
+void AppendBatch::WriteAlone(const std::vector<Value>& values, std::size_t at, int rows, std::size_t first) {
+  Statement& s = Prepared(one_, 1);
+  const std::size_t width = columns_.size();
+  for (int r = 0; r < rows; ++r, at += width) {
+    for (std::size_t i = 0; i < width; ++i)
+      s.Bind(static_cast<int>(i + 1), values[at + i], false);
+    const int code = s.StepCode();
+    if (code == SQLITE_DONE) {
+      s.Reset();
+      continue;
+    }
+    std::vector<const Value*> row;
+    for (std::size_t i = 0; i < width; ++i)
+      row.push_back(&values[at + i]);
+    const Error e = InsertFailure(connection_, table_, schema_, table_columns_, columns_, row, code);
+    s.Reset();
+    if (!RowsOwnFailure(connection_, code))
+      throw e;
+    refusals_->push_back(RefusedRow{updates_[first + static_cast<std::size_t>(r)], e});
+  }
+}
+
 void AppendBatch::Write() {
   // The rows leave values_ before anything can fail; its memory comes back for the next rows.
   std::vector<Value> values;
@@ -206,15 +243,18 @@ void AppendBatch::Write() {
   struct Reuse {
     std::vector<Value>& from;
     std::vector<Value>& to;
+    std::vector<long>& updates;
     ~Reuse() {
       from.clear();
       to.swap(from);
+      updates.clear();
     }
-  } reuse{values, values_};
+  } reuse{values, values_, updates_};
   int left = rows_;
   rows_ = 0;
   const std::size_t width = columns_.size();
   std::size_t at = 0;
+  std::size_t done = 0;
   while (left > 0) {
     const int rows = left >= batch_rows_ ? batch_rows_ : 1;
     Statement& s = rows == batch_rows_ ? Prepared(full_, rows) : Prepared(one_, 1);
@@ -223,14 +263,20 @@ void AppendBatch::Write() {
       s.Bind(static_cast<int>(i + 1), values[at + i], false);
     const int code = s.StepCode();
     if (code != SQLITE_DONE) {
-      const Error e = MapError(connection_, code, "INSERT INTO " + table_, table_);
-      s.Reset();
       highs_transaction_ = UINT64_MAX;
-      throw e;
+      if (refusals_ == nullptr || !RowsOwnFailure(connection_, code)) {
+        const Error e = MapError(connection_, code, "INSERT INTO " + table_, table_);
+        s.Reset();
+        throw e;
+      }
+      s.Reset();
+      WriteAlone(values, at, rows, done);
+    } else {
+      s.Reset();
     }
-    s.Reset();
     at += count;
     left -= rows;
+    done += static_cast<std::size_t>(rows);
   }
   highs_changes_ = sqlite3_total_changes64(connection_.Handle());
 }

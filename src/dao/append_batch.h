@@ -13,6 +13,14 @@
 // (the usual case of rows added in key order), when the table has no foreign keys of its own, no
 // triggers but our counters' and no default that the engine cannot judge (an expression). Any
 // other row is written at once, with its own error.
+//
+// A caller that takes the refusals itself (KeepRefusals) lets rows of a table with relations
+// wait too, unless the table refers to itself: SQLite checks relations at the end of a
+// statement, so that a row whose parent follows it in the same INSERT would pass there and be
+// refused alone. When the INSERT of many rows fails for a rule of a row, SQLite has undone that
+// statement alone and the transaction goes on, so its rows are written again one by one: each
+// row that the file refuses then gets the very error that its Update would have raised, and the
+// others are written as if each had been written at its Update.
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +29,7 @@
 #include <vector>
 
 #include "dao/catalogue.h"
+#include "dao/recordset.h"
 #include "dao/value.h"
 
 namespace halv::dao {
@@ -43,7 +52,12 @@ class AppendBatch {
   // Takes the row to be written later, when it may wait, moving its values away; false when it
   // must be written now, and the values are left alone. `columns` are positions in the table's
   // columns, `values` the row's values in that order.
-  bool Take(const std::vector<int>& columns, const std::vector<Value*>& values);
+  // `update` is the row's number in RefusedRow.
+  bool Take(const std::vector<int>& columns, const std::vector<Value*>& values, long update);
+  // The refused rows of the batches written from now on go to `refusals` instead of the first
+  // one's error being thrown; a failure that is no row's own is still thrown.
+  void KeepRefusals(std::vector<RefusedRow>& refusals);
+  int Waiting() const { return rows_; }
   const std::string& Table() const { return table_; }
   const std::string& Schema() const { return schema_; }
   // Writes the waiting rows (Connection::FlushPending calls it). The rows are gone afterwards
@@ -63,6 +77,8 @@ class AppendBatch {
   // The highest values of the keys as the file has them now; false when one is no whole number.
   bool ReadHighs();
   Statement& Prepared(std::unique_ptr<Statement>& slot, int rows);
+  // Writes `rows` rows from values[at] alone each, keeping the refusals.
+  void WriteAlone(const std::vector<Value>& values, std::size_t at, int rows, std::size_t first);
 
   Connection& connection_;
   std::string table_;
@@ -82,6 +98,8 @@ class AppendBatch {
   std::vector<int> columns_;  // of the waiting rows
   std::vector<Value> values_;
   int rows_ = 0;
+  std::vector<long> updates_;  // of the waiting rows
+  std::vector<RefusedRow>* refusals_ = nullptr;
   std::unique_ptr<Statement> full_;  // batch_rows_ rows at once
   std::unique_ptr<Statement> one_;   // the rest one by one
 };

@@ -10,9 +10,8 @@
 #include "dao/convert.h"
 #include "dao/dml.h"
 #include "dao/errors.h"
-#include "dao/sql_lexer.h"
+#include "dao/insert_failure.h"
 #include "dao/statement.h"
-#include "platform/text.h"
 
 namespace halv::dao {
 
@@ -289,39 +288,6 @@ Statement& Recordset::InsertStatement() {
   return *cached;
 }
 
-void Recordset::ExplainInsertFailure(int code) {
-  if (code == SQLITE_CONSTRAINT_FOREIGNKEY) {
-    // SQLite does not say which key failed: look for the parent row of each key of the table.
-    for (const ForeignKeyInfo& key : ListForeignKeys(*connection_, table_, schema_)) {
-      std::string where;
-      std::vector<dao::Value> values;
-      for (const auto& [from, to] : key.columns) {
-        for (std::size_t i = 0; i < fields_.items_.size(); ++i) {
-          const int column = column_of_field_[i];
-          if (column >= 0 &&
-              text::EqualsNoCase(table_columns_[static_cast<std::size_t>(column)].name, from)) {
-            values.push_back(buffer_[i]);
-          }
-        }
-        if (!where.empty())
-          where += " AND ";
-        where += QuoteName(to) + " = ?";
-      }
-      bool has_null = values.size() != key.columns.size();
-      for (const auto& v : values)
-        has_null = has_null || v.IsNull();
-      if (has_null)
-        continue;
-      Statement probe(*connection_,
-                      "SELECT 1 FROM " + QualifiedName(key.foreign_table, schema_) + " WHERE " + where);
-      probe.BindAll(values);
-      if (!probe.Step())
-        throw RelatedRecordRequired(table_, key.foreign_table);
-    }
-  }
-  throw MapError(*connection_, code, "INSERT INTO " + table_, table_);
-}
-
 void Recordset::Insert() {
   Statement& insert = InsertStatement();
   int index = 1;
@@ -331,12 +297,10 @@ void Recordset::Insert() {
   }
   const int code = insert.StepCode();
   if (code != SQLITE_DONE) {
-    try {
-      ExplainInsertFailure(code);
-    } catch (...) {
-      insert.Reset();
-      throw;
-    }
+    const std::vector<const dao::Value*> values(row_values_.begin(), row_values_.end());
+    const Error e = InsertFailure(*connection_, table_, schema_, table_columns_, row_columns_, values, code);
+    insert.Reset();
+    throw e;
   }
   insert.Reset();
 }
@@ -356,10 +320,26 @@ void Recordset::Update() {
   }
   connection_->BeginImplicit();
   // A row that cannot wait is written now; the edit buffer keeps it when that fails.
-  if (!batch_->Take(row_columns_, row_values_))
+  if (!batch_->Take(row_columns_, row_values_, updates_ + 1))
     Insert();
+  ++updates_;
   wrote_ = true;
   CancelUpdate();
+}
+
+void Recordset::KeepRefusals() {
+  if (batch_)
+    batch_->KeepRefusals(refusals_);
+}
+
+std::vector<RefusedRow> Recordset::TakeRefusals() {
+  std::vector<RefusedRow> taken;
+  taken.swap(refusals_);
+  return taken;
+}
+
+long Recordset::SettledUpdates() const {
+  return updates_ - (batch_ ? batch_->Waiting() : 0);
 }
 
 void Recordset::Release() {

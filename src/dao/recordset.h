@@ -24,6 +24,13 @@ class AppendBatch;
 class Connection;
 class Statement;
 
+// A waiting row that the file refused (Recordset::KeepRefusals): `update` counts the Updates of
+// the recordset that accepted rows, from 1 for the first, up to the one that accepted it.
+struct RefusedRow {
+  long update;
+  Error error;
+};
+
 class Recordset {
  public:
   Recordset(const Recordset&) = delete;
@@ -52,9 +59,24 @@ class Recordset {
   // Saves the new row. Throws for a Null in a required field, a field left to a default that
   // its rules refuse (a Null default of a required field, a text default longer than the field),
   // a duplicate key or a missing related row; the row then stays in the edit buffer. A row that cannot fail
-  // may wait to be written with the next ones (AppendBatch); every query that could see it writes it first.
+  // (or, after KeepRefusals, whose refusal is taken later) may wait to be written with the next ones
+  // (AppendBatch); every query that could see it writes it first.
   void Update();
   void CancelUpdate();
+
+  // For a caller that takes the refusals of waiting rows from TakeRefusals rather than from
+  // Update: rows of a table with relations may then wait too (AppendBatch), and a waiting row
+  // that the file refuses when its batch is written is left out with the error that Update would
+  // have raised for it, the other rows written. A caller that expects Update to raise every
+  // refusal of its row never calls this.
+  void KeepRefusals();
+  // The waiting rows refused since the last call, in the order of their Updates.
+  std::vector<RefusedRow> TakeRefusals();
+  // How many Updates have accepted a row so far (the last one's RefusedRow::update) ...
+  long AcceptedUpdates() const { return updates_; }
+  // ... and how many of them are settled, less those whose rows still wait: every row up to
+  // there is written or among the refusals.
+  long SettledUpdates() const;
 
   dao::Fields& Fields() { return fields_; }
 
@@ -77,7 +99,6 @@ class Recordset {
   // Writes the row now, raising its own error.
   void Insert();
   void Release();
-  [[noreturn]] void ExplainInsertFailure(int code);
 
   std::shared_ptr<Connection> connection_;
   std::string sql_;
@@ -108,6 +129,8 @@ class Recordset {
   std::vector<bool> last_mask_;
   Statement* last_insert_ = nullptr;
   std::unique_ptr<AppendBatch> batch_;
+  long updates_ = 0;  // that accepted a row
+  std::vector<RefusedRow> refusals_;
   std::vector<int> row_columns_;  // the row being saved: table columns and their values
   std::vector<dao::Value*> row_values_;
 

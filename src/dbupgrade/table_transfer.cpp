@@ -5,6 +5,7 @@
 
 #include "dao/constants.h"
 #include "dao/errors.h"
+#include "dbupgrade/row_outcomes.h"
 #include "ui/progress_bar.h"
 #include "util/resume_next.h"
 
@@ -40,7 +41,11 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
               Progress& progress, PostponedRows* postponed) {
   if (IsBlank(source) || IsBlank(target))
     return true;
-  const auto table_error = [&](const Error& e) { error_text += "..." + e.Description() + "\r\n"; };
+  RowOutcomes outcomes(target, error_text, postponed);
+  const auto table_error = [&](const Error& e) {
+    outcomes.Finish();
+    error_text += "..." + e.Description() + "\r\n";
+  };
   return util::ResumeNext(table_error, [&] {
     target_db.Execute("DELETE * FROM " + QuoteName(target));
     // What is pending reaches the file before the first new row does.
@@ -56,6 +61,9 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
     const long count = from->RecordCount();
     from->MoveFirst();
     auto to = target_db.OpenRecordset("SELECT * FROM " + QuoteName(target), dao::dbOpenDynaset);
+    // Rows of tables with relations wait in batches too; their refusals come through outcomes.
+    to->KeepRefusals();
+    const auto settle = [&] { outcomes.Settle(to->TakeRefusals(), to->SettledUpdates()); };
     progress.Draw(0, target);
 
     // Each source field's partner in the target, found once by name; for one the target lacks,
@@ -77,14 +85,17 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
     auto last_flush = std::chrono::steady_clock::now();
     while (!from->Eof()) {
       ++row;
-      const auto row_error = [&](const Error& e) {
-        // A full disk or a failing device is no fault of the row, and it took the rows written
-        // before it along: the copy of the table ends.
+      // A full disk or a failing device is no fault of the row, and it took the rows written
+      // before it along: the copy of the table ends.
+      const auto unless_lost = [](const Error& e) {
         if (dao::LosesTransaction(e))
           throw e;
-        error_text += RowLine(target, row, e);
       };
-      dao::Database::NewRow waiting{target, {}};
+      const auto row_error = [&](const Error& e) {
+        unless_lost(e);
+        outcomes.Fail(e);
+      };
+      dao::Database::NewRow& waiting = outcomes.Begin(row);
       util::ResumeNext(row_error, [&] { to->AddNew(); });
       for (int i = 0; i < field_count; ++i) {
         const std::size_t k = static_cast<std::size_t>(i);
@@ -100,17 +111,19 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
         });
       }
       const auto refused = [&](const Error& e) {
-        if (postponed != nullptr && e.Number() == dao::kJetRelatedRecordRequired) {
-          postponed->Add(std::move(waiting), row);
-        } else {
-          row_error(e);
-        }
+        unless_lost(e);
+        outcomes.Refuse(e);
       };
-      if (!util::ResumeNext(refused, [&] { to->Update(); }))
+      if (util::ResumeNext(refused, [&] { to->Update(); })) {
+        outcomes.Accept(to->AcceptedUpdates());
+      } else {
         util::ResumeNext([](const Error&) {}, [&] { to->CancelUpdate(); });
+      }
+      settle();
       progress.Draw(ui::CalcPercent(static_cast<double>(row), static_cast<double>(count)), target);
       if (row % kRowsPerClockLook == 0 && std::chrono::steady_clock::now() - last_flush >= kFlushInterval) {
         engine.Idle(dao::dbRefreshCache);
+        settle();
         last_flush = std::chrono::steady_clock::now();
         progress.YieldNow();
       } else {
@@ -119,6 +132,7 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
       from->MoveNext();
     }
     to->Close();
+    settle();
     progress.Draw(100, target);
     from->Close();
   });

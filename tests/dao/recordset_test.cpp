@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 
 #include "dao/errors.h"
 #include "dao_fixture.h"
+#include "support/statement_count.h"
 
 namespace halv::dao::testing {
 namespace {
@@ -213,6 +215,73 @@ TEST_F(Recordsets, EveryRowFailsAtItsOwnUpdateWhileRowsWaitInBatches) {
     db->Close();
     root_.Env().DeleteFile("C:\\b.mdb");
   }
+}
+
+// A caller that takes the refusals itself lets the rows of a table with a relation wait in
+// batches; each row that the file refuses still gets the very error its Update raises when rows
+// do not wait, and every other row is written.
+TEST_F(Recordsets, RefusalsTakenLaterAreEachTheErrorOfTheirOwnUpdate) {
+  constexpr int kRows = 2000;
+  constexpr int kOrphan = 300;       // refers to a missing row, in the middle of a full batch
+  constexpr int kRepeat = 600;       // repeats the key of the row before it
+  constexpr int kLateOrphan = 1990;  // among the last rows, written at Close
+  struct Run {
+    std::map<int, std::string> errors;  // by row
+    std::vector<std::string> stored;
+    int inserts;
+  };
+  const auto run = [&](bool keep) {
+    auto db = Create("r.mdb",
+                     {"CREATE TABLE tbl_Druh (id LONG, CONSTRAINT pk PRIMARY KEY (id))",
+                      "INSERT INTO tbl_Druh VALUES (1)", "INSERT INTO tbl_Druh VALUES (2)",
+                      "CREATE TABLE t (id LONG, id_druh LONG, txt TEXT(20), CONSTRAINT pk PRIMARY KEY (id), "
+                      "CONSTRAINT rel FOREIGN KEY (id_druh) REFERENCES tbl_Druh (id))"});
+    db->Close();
+    halv::testing::StatementCount count;
+    db = engine_.OpenDatabase("C:\\r.mdb");
+    Run out;
+    auto rs = db->OpenRecordset("t", dbOpenDynaset);
+    if (keep)
+      rs->KeepRefusals();
+    std::vector<int> row_of_update = {0};
+    const auto take = [&] {
+      for (const RefusedRow& r : rs->TakeRefusals())
+        out.errors[row_of_update[static_cast<std::size_t>(r.update)]] = r.error.Description();
+    };
+    for (int i = 1; i <= kRows; ++i) {
+      rs->AddNew();
+      rs->Fields().Item("id").SetValue(Value(i == kRepeat ? i - 1 : i));
+      rs->Fields().Item("id_druh").SetValue(Value(i == kOrphan || i == kLateOrphan ? 9 : i % 2 + 1));
+      rs->Fields().Item("txt").SetValue(Value("riadok " + std::to_string(i)));
+      const std::string error = MessageOf([&] { rs->Update(); });
+      if (error.empty()) {
+        row_of_update.push_back(i);
+      } else {
+        out.errors[i] = error;
+        rs->CancelUpdate();
+      }
+      take();
+    }
+    rs->Close();
+    take();
+    out.inserts = count.Of("INSERT INTO \"main\".\"t\"");
+    out.stored = Column(*db, "SELECT Count(*) & '|' & Sum(id) & '|' & Max(txt) FROM t");
+    db->Close();
+    root_.Env().DeleteFile("C:\\r.mdb");
+    return out;
+  };
+  const Run alone = run(false);
+  const Run batched = run(true);
+  EXPECT_EQ(alone.errors.size(), 3u);
+  EXPECT_NE(alone.errors.at(kOrphan).find("tbl_Druh"), std::string::npos) << alone.errors.at(kOrphan);
+  EXPECT_EQ(batched.errors, alone.errors);
+  EXPECT_EQ(batched.stored, alone.stored);
+  const long sum = long{kRows} * (kRows + 1) / 2 - kOrphan - kRepeat - kLateOrphan;
+  EXPECT_EQ(alone.stored, std::vector<std::string>{"1997|" + std::to_string(sum) + "|riadok 999"});
+  EXPECT_GE(alone.inserts, kRows);
+  // The full batches go in one INSERT each; the one with the refused row is written again row
+  // by row.
+  EXPECT_LT(batched.inserts, kRows / 4) << batched.inserts;
 }
 
 // A default is held to its field's rules as an assigned value is: a row that leaves the field to

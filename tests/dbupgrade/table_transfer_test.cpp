@@ -7,6 +7,7 @@
 #include "dbupgrade/progress.h"
 #include "dbupgrade/structure_check.h"
 #include "dbupgrade/upgrade_fixture.h"
+#include "support/statement_count.h"
 
 namespace halv::dbupgrade::testing {
 namespace {
@@ -61,6 +62,69 @@ TEST_F(TransferTest, ARowThatFailsIsReportedAndTheCopyGoesOn) {
   EXPECT_EQ(errors.substr(errors.size() - 2), "\r\n");
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2);
   EXPECT_TRUE(complete_);
+}
+
+// The rows of a table with a relation go to the file in batches, and each row that cannot be
+// carried is reported in its place with the very text its own Update raises.
+TEST_F(TransferTest, RowsOfATableWithARelationGoInBatchesAndEachBadRowIsReportedAsAlone) {
+  constexpr int kRows = 2000;
+  constexpr int kOrphan = 300;       // refers to a missing row, in the middle of a full batch
+  constexpr int kLong = 301;         // a text too long for the field: the row keeps the default
+  constexpr int kRepeat = 600;       // repeats the key of the row before it
+  constexpr int kLateOrphan = 1990;  // among the last rows, written at the end
+  std::vector<std::string> script = {
+      "CREATE TABLE stara (id LONG, id_druh LONG, txt TEXT(20))",
+      "CREATE TABLE druh (id LONG, CONSTRAINT pk PRIMARY KEY (id))", "INSERT INTO druh VALUES (1)",
+      "CREATE TABLE nova (id LONG, id_druh LONG, txt TEXT(5) DEFAULT \"?\", CONSTRAINT pk PRIMARY KEY (id), "
+      "CONSTRAINT rel FOREIGN KEY (id_druh) REFERENCES druh (id))"};
+  for (int i = 1; i <= kRows; ++i) {
+    const int id = i == kRepeat ? i - 1 : i;
+    const int parent = i == kOrphan || i == kLateOrphan ? 9 : 1;
+    script.push_back("INSERT INTO stara VALUES (" + std::to_string(id) + ", " + std::to_string(parent) +
+                     ", '" + (i == kLong ? "priveľa znakov" : "r") + "')");
+  }
+  MakeDb("C:\\t.mdb", script);
+  std::string errors;
+  {
+    halv::testing::StatementCount count;
+    errors = Copy("stara", "nova");
+    EXPECT_LT(count.Of("INSERT INTO \"main\".\"nova\""), kRows / 4);
+  }
+  EXPECT_TRUE(complete_);
+  EXPECT_EQ(
+      Rows("C:\\t.mdb", "SELECT Count(*), Sum(id), Max(txt) FROM nova"),
+      std::vector<std::string>{
+          "1997|" + std::to_string(long{kRows} * (kRows + 1) / 2 - kOrphan - kRepeat - kLateOrphan) + "|r"});
+
+  // The texts of the same refusals and of the assignment when each row is saved on its own.
+  auto db = engine_.OpenDatabase("C:\\t.mdb");
+  auto rs = db->OpenRecordset("nova", dao::dbOpenDynaset);
+  const auto alone = [&](int id, int parent, const std::string& txt) {
+    std::string text;
+    rs->AddNew();
+    rs->Fields().Item("id").SetValue(dao::Value(id));
+    rs->Fields().Item("id_druh").SetValue(dao::Value(parent));
+    try {
+      rs->Fields().Item("txt").SetValue(dao::Value(txt));
+      rs->Update();
+    } catch (const Error& e) {
+      text = e.Description();
+    }
+    rs->CancelUpdate();
+    return text;
+  };
+  const std::string orphan = alone(kRows + 1, 9, "r");
+  const std::string too_long = alone(kRows + 1, 1, "priveľa znakov");
+  const std::string repeat = alone(kRepeat - 1, 1, "r");
+  rs->Close();
+  db->Close();
+  const auto line = [](int row, const std::string& text) {
+    return "Tabuľka nova, záznam " + std::to_string(row) + ": " + text + "\r\n";
+  };
+  EXPECT_NE(orphan, "");
+  EXPECT_NE(repeat, orphan);
+  EXPECT_EQ(errors, line(kOrphan, orphan) + line(kLong, too_long) + line(kRepeat, repeat) +
+                        line(kLateOrphan, orphan));
 }
 
 TEST_F(TransferTest, ATableThatCannotBeReadEndsItsCopy) {
