@@ -1,5 +1,6 @@
 #include "app/main_program.h"
 
+#include "app/dry_run.h"
 #include "app/frm_background.h"
 #include "app/parse_command_line.h"
 #include "app/production_steps.h"
@@ -9,6 +10,9 @@
 namespace halv::app {
 
 int Main(platform::Env& env, ui::Shell& shell, const std::string& arguments) {
+  const CheckSwitch check = ReadCheckSwitch(arguments);
+  if (check.check)
+    return RunCheck(env, shell, check);
   UpgradeState state;
   return RunMain(state, env, shell, arguments, [&](UpgradeState& s, ui::BackgroundWindow& window) {
     return std::make_unique<ProductionSteps>(s, env, shell, window);

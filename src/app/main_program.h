@@ -14,7 +14,8 @@ namespace halv::app {
 
 // The program's start (modGlob.Main): reads the computer name and the command line, shows the
 // progress window and runs the upgrade. Returns the exit code: 0 done, 1 not done, 2 failed.
-// `arguments` is the argument text, the program's arguments joined by single blanks.
+// `arguments` is the argument text, the program's arguments joined by single blanks. With the
+// switch "/check" it runs the dry run of dry_run.h instead, which changes nothing.
 int Main(platform::Env& env, ui::Shell& shell, const std::string& arguments);
 
 // The steps the driver runs, made once the window exists.

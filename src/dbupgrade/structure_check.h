@@ -30,6 +30,10 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
                     ui::Label* label1, ui::Label* label2, std::string& error_text, dao::DBEngine& engine,
                     ui::Shell& shell);
 
+// The payload's template of a database of kind `DbIndex`: "Halvora.mdb" (1) or "HalvDta.mdb"
+// (2); throws for any other kind.
+std::string TemplateName(int DbIndex);
+
 // The structure check alone, before anything is migrated: the fields of the ordinary tables of
 // the database `old_path` that the tables of the same names in `template_path` lack. False when
 // there are any: they are shown in the box "Kontrola štruktúr" as AppendDefaults shows them, and

@@ -17,33 +17,11 @@ namespace {
 // How many lines of the rows that did not carry over the message box shows; the log has all.
 constexpr std::size_t kShownLines = 20;
 
-std::string TemplateName(int DbIndex) {
-  if (DbIndex == 1)
-    return "Halvora.mdb";
-  if (DbIndex == 2)
-    return "HalvDta.mdb";
-  throw Error(kErrInternal, "Pre databázu druhu " + std::to_string(DbIndex) + " neexistuje šablóna.");
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos)
-      end = text.size();
-    if (end > start)
-      lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // The rows that did not reach the new structure live on only in the backup: each goes to the
 // upgrade log, and the user sees the first of them.
 void ReportLostRows(platform::Env& env, ui::Shell& shell, const std::string& file,
                     const std::string& errors) {
-  const std::vector<std::string> lines = Lines(errors);
+  const std::vector<std::string> lines = util::Lines(errors);
   if (lines.empty())
     return;
   std::string shown = file + "\r\n";
@@ -76,6 +54,14 @@ void LogTablesLeftBehind(platform::Env& env, dao::DBEngine& engine, const std::s
 }
 
 }  // namespace
+
+std::string TemplateName(int DbIndex) {
+  if (DbIndex == 1)
+    return "Halvora.mdb";
+  if (DbIndex == 2)
+    return "HalvDta.mdb";
+  throw Error(kErrInternal, "Pre databázu druhu " + std::to_string(DbIndex) + " neexistuje šablóna.");
+}
 
 bool clsUpg::CheckStructure(const std::string& TrgFile, int DbIndex) {
   std::string conflicts;

@@ -60,6 +60,20 @@ std::string StripBackslash(const std::string& path) {
   return path;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos)
+      end = text.size();
+    if (end > start)
+      lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
 long LastPos(const std::string& text, const std::string& search) {
   const std::u32string chars = text::ToUtf32(text);
   const std::u32string needle = text::ToUtf32(search);

@@ -5,6 +5,7 @@
 // case folding, so accented capitals equal their small letters ("Č" = "č", "SS" = "ß").
 
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 
@@ -29,6 +30,9 @@ std::string StripBackslash(const std::string& path);
 // The character position of the last of the non-overlapping occurrences of `search` in `text`
 // found from the left (letter case ignored), or 0: "aa" in "aaa" is at 1.
 long LastPos(const std::string& text, const std::string& search);
+
+// The lines of a text whose lines end in CR LF (the last one may end without), empty ones left out.
+std::vector<std::string> Lines(const std::string& text);
 
 // Splits a full file path into its folder (with the trailing "\") and `file_name`. A path
 // without "\" gives itself as both. With `must_exist`, a path naming no existing file gives ""
