@@ -11,6 +11,7 @@
 #include "dao/jet/jet_errors.h"
 #include "dao/jet/jet_reader.h"
 #include "dao_fixture.h"
+#include "support/failing_vfs.h"
 #include "support/jet_damage.h"
 #include "support/mdb_export.h"
 #include "support/slurp.h"
@@ -154,6 +155,36 @@ TEST_F(JetImport, CounterContinuesAfterTheLargestValue) {
   rs->Close();
   EXPECT_EQ(Column(*db, "SELECT OrderID FROM Orders WHERE ShipName = 'Nová'"),
             std::vector<std::string>{"11078"});
+}
+
+// The engine reads a genuine file through a database of ours that it makes on first open. When
+// the disk fills (or the device fails) at any write or sync of making it, the open fails with the
+// engine's error and the genuine file stays as it was; with room again, the next open makes it
+// anew and reads every row.
+TEST_F(JetImport, AFileOpenedWhileTheDiskIsFullFailsAndOpensWholeLater) {
+  const std::string bytes = Sample("DateTestDatabase.mdb");
+  halv::testing::FailingVfs vfs;
+  for (const halv::testing::VfsFault fault :
+       {halv::testing::VfsFault::kFull, halv::testing::VfsFault::kIoError}) {
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE(n);
+      // A copy is a file the engine has not read yet: each try makes its database anew.
+      const std::string name =
+          "stara" + std::to_string(static_cast<int>(fault)) + "_" + std::to_string(n) + ".mdb";
+      root_.Put("drive_c/" + name, bytes);
+      vfs.FailAt(n, halv::testing::kVfsWrite | halv::testing::kVfsSync, fault, true);
+      const long error = ErrorOf([&] { engine_.OpenDatabase("C:\\" + name)->Close(); });
+      vfs.Disarm();
+      const long fired = vfs.Fired();
+      EXPECT_EQ(error != 0, fired != 0) << MessageOf([&] { engine_.OpenDatabase("C:\\" + name)->Close(); });
+      EXPECT_EQ(halv::testing::Slurp(Host(name)), bytes);
+      auto db = engine_.OpenDatabase("C:\\" + name);
+      EXPECT_EQ(Column(*db, "SELECT COUNT(*) FROM DateTest"), std::vector<std::string>{"6"});
+      db->Close();
+      if (fired == 0)
+        break;
+    }
+  }
 }
 
 // A damaged source, or a target that exists: the error, the source as it was, and no target
