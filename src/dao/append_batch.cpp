@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 #include "dao/column_defaults.h"
@@ -183,8 +184,7 @@ bool AppendBatch::Take(const std::vector<int>& columns, const std::vector<Value*
   if (columns != columns_) {
     connection_.FlushPending();
     columns_ = columns;
-    full_.reset();
-    one_.reset();
+    inserts_.clear();
     const int limit = sqlite3_limit(connection_.Handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     batch_rows_ =
         columns_.empty() ? 1 : std::clamp(limit / static_cast<int>(columns_.size()), 1, kMaxBatchRows);
@@ -204,7 +204,8 @@ bool AppendBatch::Take(const std::vector<int>& columns, const std::vector<Value*
   return true;
 }
 
-Statement& AppendBatch::Prepared(std::unique_ptr<Statement>& slot, int rows) {
+Statement& AppendBatch::Prepared(int rows) {
+  std::unique_ptr<Statement>& slot = inserts_[rows];
   if (!slot) {
     std::vector<std::string> names;
     for (int column : columns_)
@@ -215,7 +216,7 @@ Statement& AppendBatch::Prepared(std::unique_ptr<Statement>& slot, int rows) {
 }
 
 void AppendBatch::WriteAlone(const std::vector<Value>& values, std::size_t at, int rows, std::size_t first) {
-  Statement& s = Prepared(one_, 1);
+  Statement& s = Prepared(1);
   const std::size_t width = columns_.size();
   for (int r = 0; r < rows; ++r, at += width) {
     for (std::size_t i = 0; i < width; ++i)
@@ -256,8 +257,9 @@ void AppendBatch::Write() {
   std::size_t at = 0;
   std::size_t done = 0;
   while (left > 0) {
-    const int rows = left >= batch_rows_ ? batch_rows_ : 1;
-    Statement& s = rows == batch_rows_ ? Prepared(full_, rows) : Prepared(one_, 1);
+    const int rows =
+        left >= batch_rows_ ? batch_rows_ : static_cast<int>(std::bit_floor(static_cast<unsigned>(left)));
+    Statement& s = Prepared(rows);
     const std::size_t count = static_cast<std::size_t>(rows) * width;
     for (std::size_t i = 0; i < count; ++i)
       s.Bind(static_cast<int>(i + 1), values[at + i], false);

@@ -23,6 +23,7 @@
 // others are written as if each had been written at its Update.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,8 @@ class AppendBatch {
   void Load();
   // The highest values of the keys as the file has them now; false when one is no whole number.
   bool ReadHighs();
-  Statement& Prepared(std::unique_ptr<Statement>& slot, int rows);
+  // The INSERT of `rows` rows of columns_, made once.
+  Statement& Prepared(int rows);
   // Writes `rows` rows from values[at] alone each, keeping the refusals.
   void WriteAlone(const std::vector<Value>& values, std::size_t at, int rows, std::size_t first);
 
@@ -100,8 +102,9 @@ class AppendBatch {
   int rows_ = 0;
   std::vector<long> updates_;  // of the waiting rows
   std::vector<RefusedRow>* refusals_ = nullptr;
-  std::unique_ptr<Statement> full_;  // batch_rows_ rows at once
-  std::unique_ptr<Statement> one_;   // the rest one by one
+  // By their rows: batch_rows_ for full batches, and powers of two below it, whose sums write
+  // the rows of a batch that is flushed before it fills.
+  std::map<int, std::unique_ptr<Statement>> inserts_;
 };
 
 }  // namespace halv::dao

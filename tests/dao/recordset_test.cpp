@@ -329,6 +329,31 @@ TEST_F(Recordsets, ARowLeftToARefusedDefaultFailsAtItsOwnUpdate) {
   }
 }
 
+// The transfer writes what waits every fraction of a second, long before a batch fills: those
+// rows still go many to an INSERT, in a few statements of falling sizes, not one by one.
+TEST_F(Recordsets, RowsWrittenBeforeTheirBatchFillsStillGoManyToAnInsert) {
+  constexpr int kRows = 1000;
+  constexpr int kRowsPerWrite = 100;
+  // The first row after each write takes the file's lock and goes alone; 99 = 64 + 32 + 2 + 1.
+  constexpr int kInsertsPerWrite = 5;
+  Numbers(0)->Close();
+  halv::testing::StatementCount count;
+  auto db = engine_.OpenDatabase("C:\\n.mdb");
+  auto rs = db->OpenRecordset("tbl_Kopia", dbOpenDynaset);
+  for (int i = 1; i <= kRows; ++i) {
+    rs->AddNew();
+    rs->Fields().Item("id").SetValue(Value(i));
+    rs->Fields().Item("txt").SetValue(Value("riadok " + std::to_string(i)));
+    rs->Update();
+    if (i % kRowsPerWrite == 0)
+      engine_.Idle(dbRefreshCache);
+  }
+  rs->Close();
+  EXPECT_EQ(count.Of("INSERT INTO \"main\".\"tbl_Kopia\""), kRows / kRowsPerWrite * kInsertsPerWrite);
+  EXPECT_EQ(Column(*db, "SELECT Count(*) & '|' & Sum(id) & '|' & Max(txt) FROM tbl_Kopia"),
+            std::vector<std::string>{"1000|500500|riadok 999"});
+}
+
 TEST_F(Recordsets, TwoDynasetsOfOneTableTakingTurnsSeeEachOthersRows) {
   auto db = Numbers(0);
   auto first = db->OpenRecordset("tbl_Kopia", dbOpenDynaset);
