@@ -227,8 +227,11 @@ void Database::Close() {
   connection_->Close();
 }
 
-void Database::SkipDiskFlushes() {
-  connection_->Exec("PRAGMA synchronous = OFF");
+void Database::UseAsWorkCopy() {
+  // Only the database's own file: the journal mode of a pragma without a schema would reach
+  // every attached file too.
+  connection_->Exec("PRAGMA main.synchronous = OFF");
+  connection_->Exec("PRAGMA main.journal_mode = MEMORY");
 }
 
 void Database::ReachReadOnly(const std::string& path) {

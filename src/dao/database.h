@@ -31,8 +31,10 @@ class Database {
   const std::string& Name() const;
   void Close();
   // For a work copy that is thrown away when anything fails and flushed to the disk when it is
-  // put in place: its commits no longer wait for the disk.
-  void SkipDiskFlushes();
+  // put in place: its commits no longer wait for the disk, and its rollback journal stays in
+  // memory, so that no commit creates and deletes a file beside it. A run killed half way leaves
+  // a work copy that the next run deletes unread.
+  void UseAsWorkCopy();
   // From now until this database closes, its links reach the database file `path` for reading
   // only, whatever path their connect texts spell it with: a write through one of them fails as
   // a write to a read-only database and changes nothing. For a file that must stay as it is,

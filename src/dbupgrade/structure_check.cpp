@@ -218,7 +218,7 @@ bool AppendDefaults(const std::string& new_path, const std::string& old_path, ui
   util::ResumeNext(report, [&] {
     auto db = engine.OpenDatabase(new_path);
     // The new database is a work copy until the migration puts it in place with a flush.
-    db->SkipDiskFlushes();
+    db->UseAsWorkCopy();
     new_db = std::move(db);
   });
 

@@ -86,5 +86,19 @@ TEST_F(Transactions, OneAtATime) {
   EXPECT_EQ(Keys(), "1 5 | 1 | ");
 }
 
+// A work copy keeps its journal in memory, and a rollback still undoes its writes; a linked file
+// is someone's database and keeps its journal on the disk.
+TEST_F(Transactions, AWorkCopyRollsBackWithoutAJournalBesideIt) {
+  EXPECT_EQ(Keys(), "1 | 1 | ");  // the link is reached already
+  db_->UseAsWorkCopy();
+  db_->BeginTrans();
+  db_->Execute("INSERT INTO tbl_vlastna VALUES (2)");
+  db_->Execute("INSERT INTO tbl_ciel VALUES (2)");
+  EXPECT_FALSE(root_.Env().FileExists("C:\\sablona.mdb-journal"));
+  EXPECT_TRUE(root_.Env().FileExists("C:\\Data\\ciel.mdb-journal"));
+  db_->Rollback();
+  EXPECT_EQ(Keys(), "1 | 1 | ");
+}
+
 }  // namespace
 }  // namespace halv::dao::testing
