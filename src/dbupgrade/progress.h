@@ -36,6 +36,9 @@ class Progress {
   ui::Label* label2_;
   ui::Shell& shell_;
   Clock::time_point last_yield_ = Clock::now();
+  // What the last Draw left on the bar.
+  int drawn_ = -1;
+  std::string drawn_tag_;
 };
 
 }  // namespace halv::dbupgrade

@@ -90,6 +90,8 @@ TEST_F(TransferTest, RowsOfATableWithARelationGoInBatchesAndEachBadRowIsReported
     errors = Copy("stara", "nova");
     EXPECT_LT(count.Of("INSERT INTO \"main\".\"nova\""), kRows / 4);
   }
+  // The bar is drawn for each percentage it shows, not for each row.
+  EXPECT_LE(shell_.screen_asks, 101);
   EXPECT_TRUE(complete_);
   EXPECT_EQ(
       Rows("C:\\t.mdb", "SELECT Count(*), Sum(id), Max(txt) FROM nova"),

@@ -48,6 +48,7 @@ class ScriptedShell : public ui::Shell {
   std::vector<std::string> browse_titles;
   int unanswered = 0;  // boxes with a choice that the script had no answer for
   int beeps = 0;
+  int screen_asks = 0;  // GetScreen calls
   int event_pumps = 0;
   int modal_shows = 0;
   std::chrono::milliseconds slept{0};
@@ -69,7 +70,10 @@ class ScriptedShell : public ui::Shell {
   void KillTimer(int id) override;
   void Sleep(std::chrono::milliseconds duration) override { slept += duration; }
   void Beep() override { ++beeps; }
-  ui::Screen GetScreen() override { return screen; }
+  ui::Screen GetScreen() override {
+    ++screen_asks;
+    return screen;
+  }
   // Every character is `char_width_twips` wide, so text widths are easy to reason about.
   double TextWidthTwips(const ui::Font&, const std::string& text) override;
   bool CanPaintGradient() override { return can_paint_gradient; }
