@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string_view>
+#include <unordered_map>
 
 #include "deploy/ignore_errors.h"
 #include "platform/error.h"
@@ -49,6 +50,8 @@ std::vector<CopyEntry> ReadManifest(platform::Env& env, const std::string& paylo
     keys.push_back(std::to_string(n));
   const std::vector<std::string> sources = util::ReadIniValues(env, "SourceFile", keys, "", manifest);
   const std::vector<std::string> targets = util::ReadIniValues(env, "TargetDir", keys, "", manifest);
+  // Thousands of entries share a few target folders: each is expanded once.
+  std::unordered_map<std::string, std::string> expanded;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     CopyEntry entry;
     IgnoreErrors([&] {
@@ -57,8 +60,15 @@ std::vector<CopyEntry> ReadManifest(platform::Env& env, const std::string& paylo
         entry.source_name.pop_back();
         entry.keep_existing = true;
       }
-      entry.target_folder = util::ReplaceText(util::ReplaceText(targets[i], "%HalvFolder%", halv_folder),
-                                              "%SystemFolder%", system_folder);
+      auto it = expanded.find(targets[i]);
+      if (it == expanded.end()) {
+        it = expanded
+                 .emplace(targets[i],
+                          util::ReplaceText(util::ReplaceText(targets[i], "%HalvFolder%", halv_folder),
+                                            "%SystemFolder%", system_folder))
+                 .first;
+      }
+      entry.target_folder = it->second;
     });
     entries.push_back(entry);
   }

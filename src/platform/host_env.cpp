@@ -155,7 +155,8 @@ class HostEnv final : public Env {
                                   : src.st_mode & 07777;
     WriteWhole(
         to.host, target, [&](int out) { CopyContents(from.host, source, src, out, target); }, mode,
-        &src.st_mtim, fail_if_exists, Durability::kWhole, to.exists ? &to.st : nullptr);
+        &src.st_mtim, fail_if_exists, Durability::kWhole, to.exists ? &to.st : nullptr,
+        to.has_folder ? &to.folder : nullptr);
   }
 
   void FlushFile(const std::string& path) override { FlushToDisk(ns_.ToHost(path), path); }
@@ -288,7 +289,7 @@ class HostEnv final : public Env {
     WriteWhole(
         found.host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
         found.exists ? found.st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk,
-        found.exists ? &found.st : nullptr);
+        found.exists ? &found.st : nullptr, found.has_folder ? &found.folder : nullptr);
   }
 
   void AppendFile(const std::string& path, const std::string& bytes) override {

@@ -195,9 +195,10 @@ void RenameInto(const std::string& temp, const std::filesystem::path& host, cons
 
 // The file is made without a name and named only once complete, so a program that dies on the
 // way leaves nothing behind: a new name is linked in one step; a replacement gets a temporary
-// name for the instant before its rename. Holding an exclusive flock from the start tells a later
-// sweep that the file is still being written. False when the file system cannot do that; the
-// caller then goes the way of a named temporary file.
+// name for the instant before its rename. An exclusive flock, taken before that name is given,
+// tells a sweep that the file is still being written; a file without a name no sweep can see, so
+// one linked straight under its own name never needs the lock. False when the file system cannot
+// do that; the caller then goes the way of a named temporary file.
 bool WriteUnnamed(const std::filesystem::path& host, const std::string& path,
                   const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
                   bool no_replace, Durability durability, bool replace, const struct stat& owner) {
@@ -209,7 +210,6 @@ bool WriteUnnamed(const std::filesystem::path& host, const std::string& path,
   }
   std::string temp;
   try {
-    ::flock(fd, LOCK_EX);  // a fresh file nobody else can have yet: this cannot wait or fail
     Fill(fd, path, writer, mode, mode, mtime, durability, owner);
     if (!replace && LinkUnnamed(fd, host.string()) == 0) {
       ::close(fd);
@@ -221,6 +221,7 @@ bool WriteUnnamed(const std::filesystem::path& host, const std::string& path,
     if (!replace && err != EEXIST && err != ENOENT && err != EPERM && err != EXDEV)
       throw FileError(err, path);
     // A replacement, or a name that appeared meanwhile.
+    ::flock(fd, LOCK_EX);  // a file nobody else can reach yet: this cannot wait or fail
     if (!LinkTemporary(fd, host.parent_path(), temp)) {
       ::close(fd);
       return false;
@@ -270,10 +271,12 @@ struct stat FolderOf(const std::filesystem::path& host, const std::string& path)
 
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace, Durability durability, const struct stat* replaced) {
+                bool no_replace, Durability durability, const struct stat* replaced,
+                const struct stat* folder_stat) {
   const std::filesystem::path folder = host.parent_path();
-  SweepTemporaries(folder);
-  const struct stat owner = replaced != nullptr ? *replaced : FolderOf(host, path);
+  const struct stat in_folder = folder_stat != nullptr ? *folder_stat : FolderOf(host, path);
+  SweepTemporaries(folder, in_folder);
+  const struct stat& owner = replaced != nullptr ? *replaced : in_folder;
   if (WriteUnnamed(host, path, writer, mode, mtime, no_replace, durability, replaced != nullptr, owner)) {
     NoteNewEntry(folder, host.filename().string());
     if (durability == Durability::kOnDisk)

@@ -36,12 +36,14 @@ enum class Durability {
 // appears whole or not at all; with `no_replace` an existing target makes it fail. The file gets
 // `mode` (and `mtime` when given), and the owner and group of `replaced` (the stat of the file
 // it takes the place of, as the caller found it just before; nullptr for a new name) or else of
-// its folder. The rename replaces a link at `host` itself, never what the link reaches. Before
-// the first write of this process into a folder, the temporary files that killed runs left there
-// are removed.
+// its folder. `folder` is the stat of that folder when the caller has it (nullptr: it is taken
+// here). The rename replaces a link at `host` itself, never what the link reaches. Before the
+// first write of this process into a folder, the temporary files that killed runs left there are
+// removed.
 void WriteWhole(const std::filesystem::path& host, const std::string& path,
                 const std::function<void(int)>& writer, mode_t mode, const struct timespec* mtime,
-                bool no_replace, Durability durability, const struct stat* replaced);
+                bool no_replace, Durability durability, const struct stat* replaced,
+                const struct stat* folder);
 
 // Gives the file open as `fd` the owner and group of `owner`, as far as this process may (only a
 // privileged one can give a file away); `path` names it in errors.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
 
 #include "platform/error.h"
@@ -19,26 +20,23 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-std::vector<std::string> SplitComponents(const std::string& path) {
+std::vector<std::string> SplitComponents(std::string_view path) {
   std::vector<std::string> parts;
-  std::string current;
-  for (char c : path) {
-    if (IsSeparator(c)) {
-      if (!current.empty())
-        parts.push_back(current);
-      current.clear();
-    } else {
-      current += c;
-    }
+  std::size_t at = 0;
+  while (at < path.size()) {
+    const std::size_t end = path.find_first_of("\\/", at);
+    const std::size_t stop = end == std::string_view::npos ? path.size() : end;
+    if (stop > at)
+      parts.emplace_back(path.substr(at, stop - at));
+    at = stop + 1;
   }
-  if (!current.empty())
-    parts.push_back(current);
   return parts;
 }
 
 // Applies "." and ".."; ".." never climbs above the drive or share.
-std::vector<std::string> Normalize(const std::vector<std::string>& parts, std::size_t fixed = 0) {
+std::vector<std::string> Normalize(std::vector<std::string> parts, std::size_t fixed = 0) {
   std::vector<std::string> out;
+  out.reserve(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i >= fixed && parts[i] == ".")
       continue;
@@ -47,7 +45,7 @@ std::vector<std::string> Normalize(const std::vector<std::string>& parts, std::s
         out.pop_back();
       continue;
     }
-    out.push_back(parts[i]);
+    out.push_back(std::move(parts[i]));
   }
   return out;
 }
@@ -104,10 +102,10 @@ WinNamespace::Location WinNamespace::Parse(const std::string& windows_path) cons
   const std::string& p = windows_path;
   if (p.size() >= 2 && IsSeparator(p[0]) && IsSeparator(p[1])) {
     // \\server\share\rest: server and share stay fixed under "..".
-    return {dosdevices_ + "unc", Normalize(SplitComponents(p.substr(2)), 2)};
+    return {dosdevices_ + "unc", Normalize(SplitComponents(std::string_view(p).substr(2)), 2)};
   }
   if (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
-    return {DriveRoot(p[0], p), Normalize(SplitComponents(p.substr(2)))};
+    return {DriveRoot(p[0], p), Normalize(SplitComponents(std::string_view(p).substr(2)))};
   }
   const std::string current = ToWindows(fs::current_path());
   if (!p.empty() && IsSeparator(p[0]))
@@ -140,8 +138,9 @@ WinNamespace::Found WinNamespace::Locate(const std::string& windows_path) const 
   std::string parent_path = exact.substr(0, exact.size() - where.parts.back().size() - 1);
   if (parent_path.empty())
     parent_path = "/";
-  struct stat parent {};
+  struct stat& parent = found.folder;
   if (::stat(parent_path.c_str(), &parent) == 0 && S_ISDIR(parent.st_mode)) {
+    found.has_folder = true;
     const std::string other = FindOtherCase(parent_path, parent, where.parts.back());
     found.host = fs::path(parent_path) / (other.empty() ? where.parts.back() : other);
     found.exists = !other.empty() && ::stat(found.host.c_str(), &found.st) == 0;

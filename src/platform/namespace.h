@@ -33,6 +33,10 @@ class WinNamespace {
     // The last component is a symbolic link, whether or not it reaches anything: what writes or
     // deletes a name must not go through it.
     bool link = false;
+    // The stat of the folder that holds the last component, when the look-up had to take it (a
+    // name not spelt as it exists): a new file written there needs it again.
+    bool has_folder = false;
+    struct stat folder {};
   };
   Found Locate(const std::string& windows_path) const;
 

@@ -14,20 +14,23 @@
 
 namespace halv::platform {
 
-void SweepTemporaries(const std::filesystem::path& folder) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0)
-    return;  // the write that follows reports a missing folder in its own words
-  struct stat st {};
+void SweepTemporaries(const std::filesystem::path& folder, const struct stat& folder_stat) {
   static std::mutex mutex;
   // The path as well as the identity: a folder removed and made anew may get the same inode.
   static std::set<std::tuple<std::string, dev_t, ino_t>> swept;
+  const std::tuple<std::string, dev_t, ino_t> key{folder.string(), folder_stat.st_dev, folder_stat.st_ino};
   {
     std::lock_guard lock(mutex);
-    if (::fstat(dir, &st) != 0 || !swept.insert({folder.string(), st.st_dev, st.st_ino}).second) {
-      ::close(dir);
+    if (!swept.insert(key).second)
       return;
-    }
+  }
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    // The write that follows reports a missing folder in its own words; one made there later is
+    // swept then.
+    std::lock_guard lock(mutex);
+    swept.erase(key);
+    return;
   }
   DIR* listing = ::fdopendir(dir);
   if (listing == nullptr) {

@@ -5,6 +5,8 @@
 // has a name until the rename, so a temporary file that can be locked belongs to no live writer:
 // it was left by a run killed half way.
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string_view>
 
@@ -13,9 +15,10 @@ namespace halv::platform {
 // What every temporary name starts with; the rest is random.
 inline constexpr std::string_view kTemporaryPrefix = ".halv-tmp-";
 
-// Removes the temporary files of `folder` that no live writer holds, the first time this
-// process asks for that folder (by its path and identity); later calls for the same folder return at once, so
-// that many writes into one folder read it once.
-void SweepTemporaries(const std::filesystem::path& folder);
+// Removes the temporary files of `folder` (whose stat the caller has) that no live writer holds,
+// the first time this process asks for that folder (by its path and identity); later calls for
+// the same folder return without a look at the disk, so that many writes into one folder cost
+// one reading of it.
+void SweepTemporaries(const std::filesystem::path& folder, const struct stat& folder_stat);
 
 }  // namespace halv::platform

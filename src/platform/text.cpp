@@ -154,7 +154,24 @@ std::size_t Length(std::string_view utf8) {
 }
 
 std::string FoldCase(std::string_view utf8) {
-  return ToUtf8(Fold(ToUtf32(utf8)));
+  // Names are mostly ASCII: those bytes fold on the spot, and only the runs of other characters
+  // take the full folding. No UTF-8 sequence holds an ASCII byte, so a run never splits one.
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) >= 0x80)
+      ++end;
+    out += ToUtf8(Fold(ToUtf32(utf8.substr(i, end - i))));
+    i = end;
+  }
+  return out;
 }
 
 namespace {

@@ -158,32 +158,30 @@ TEST(WrittenFilesTest, AWriteRemovesTheTemporaryFilesOfKilledRunsAndNothingElse)
   EXPECT_EQ(Names(root.DriveC() / "Iný"), std::set<std::string>{".halv-tmp-inde"});
 }
 
-TEST(WrittenFilesTest, AFullDiskNamesTheFileBeingWritten) {
-  testing::TempRoot root;
-  root.Put("drive_c/Zdroj/veľký.bin", std::string(256 * 1024, 'x'));
-  const fs::path drive_f = root.Root() / "dosdevices/f:";
-  fs::create_directories(drive_f);
+// Runs `work` in a child with a small disk of its own (tmpfs of `size`) as each of `drives` ("f:"),
+// in a mount namespace of its own, so the disks go with the child; answers what `work` answered,
+// or "skip" when the child may not mount.
+std::string WithOwnDisks(const testing::TempRoot& root, const std::vector<std::string>& drives,
+                         const std::string& size, const std::function<std::string(Env&)>& work) {
+  for (const std::string& drive : drives)
+    fs::create_directories(root.Root() / "dosdevices" / drive);
   int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
+  if (::pipe(pipe_fds) != 0)
+    return "no pipe";
   const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
+  if (child < 0)
+    return "no child";
   if (child == 0) {
-    // A small disk of its own, in a mount namespace of its own: it goes with the child.
     std::string answer = "skip";
-    if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        ::mount("tmpfs", drive_f.c_str(), "tmpfs", 0, "size=64k") == 0) {
-      answer.clear();
+    bool mounted =
+        ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    for (const std::string& drive : drives) {
+      mounted = mounted && ::mount("tmpfs", (root.Root() / "dosdevices" / drive).c_str(), "tmpfs", 0,
+                                   ("size=" + size).c_str()) == 0;
+    }
+    if (mounted) {
       const std::unique_ptr<Env> env = NewHostEnv(root.Root());
-      for (const auto& op : std::vector<std::function<void()>>{
-               [&] { env->CopyFile("C:\\Zdroj\\veľký.bin", "F:\\kópia.bin", false); },
-               [&] { env->WriteFile("F:\\zápis.bin", std::string(256 * 1024, 'y')); }}) {
-        try {
-          op();
-          answer += "no error\n";
-        } catch (const Error& e) {
-          answer += std::to_string(e.Number()) + " " + e.Description() + "\n";
-        }
-      }
+      answer = work(*env);
     }
     (void)!::write(pipe_fds[1], answer.data(), answer.size());
     ::_exit(0);
@@ -194,12 +192,83 @@ TEST(WrittenFilesTest, AFullDiskNamesTheFileBeingWritten) {
   for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
     answer.append(buffer, static_cast<std::size_t>(n));
   ::close(pipe_fds[0]);
-  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ::waitpid(child, nullptr, 0);
+  return answer;
+}
+
+TEST(WrittenFilesTest, AFullDiskNamesTheFileBeingWritten) {
+  testing::TempRoot root;
+  root.Put("drive_c/Zdroj/veľký.bin", std::string(256 * 1024, 'x'));
+  const std::string answer = WithOwnDisks(root, {"f:"}, "64k", [](Env& env) {
+    std::string said;
+    for (const auto& op : std::vector<std::function<void()>>{
+             [&] { env.CopyFile("C:\\Zdroj\\veľký.bin", "F:\\kópia.bin", false); },
+             [&] { env.WriteFile("F:\\zápis.bin", std::string(256 * 1024, 'y')); }}) {
+      try {
+        op();
+        said += "no error\n";
+      } catch (const Error& e) {
+        said += std::to_string(e.Number()) + " " + e.Description() + "\n";
+      }
+    }
+    return said;
+  });
   if (answer == "skip")
     GTEST_SKIP() << "a disk of a chosen size needs root";
   EXPECT_EQ(answer,
             "61 Na disku nie je dosť miesta pre F:\\kópia.bin.\n"
             "61 Na disku nie je dosť miesta pre F:\\zápis.bin.\n");
+}
+
+// Between two disks the kernel copies nothing itself (copy_file_range refuses with EXDEV): the
+// copy goes through a buffer and is the same as one on a single disk, bytes, time and read-only
+// state alike, also for a file of many buffers and over an existing target.
+TEST(WrittenFilesTest, ACopyBetweenDisksIsWhole) {
+  testing::TempRoot root;
+  std::string big;
+  for (int i = 0; big.size() < (3 << 20) + 12345; ++i)
+    big += std::to_string(i) + ";";
+  root.Put("drive_c/Zdroj/veľký.bin", big);
+  const fs::path read_only = root.Put("drive_c/Zdroj/chránený.txt", "chránený");
+  ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+  const std::string answer = WithOwnDisks(root, {"f:", "g:"}, "16m", [&](Env& env) {
+    env.CopyFile("C:\\Zdroj\\veľký.bin", "G:\\veľký.bin", false);
+    env.CopyFile("C:\\Zdroj\\chránený.txt", "G:\\chránený.txt", false);
+    env.WriteFile("F:\\veľký.bin", "starý obsah");
+    struct Case {
+      const char* source;
+      const char* target;
+    } cases[] = {
+        {"G:\\veľký.bin", "F:\\nový.bin"},
+        {"G:\\veľký.bin", "F:\\veľký.bin"},
+        {"G:\\chránený.txt", "F:\\chránený.txt"},
+        {"C:\\Zdroj\\veľký.bin", "F:\\z C.bin"},
+    };
+    std::string said;
+    for (const Case& c : cases) {
+      try {
+        env.CopyFile(c.source, c.target, false);
+        const struct stat from = StatOf(env.HostPath(c.source));
+        const struct stat to = StatOf(env.HostPath(c.target));
+        const bool same = env.ReadFile(c.source) == env.ReadFile(c.target) &&
+                          from.st_mtim.tv_sec == to.st_mtim.tv_sec &&
+                          from.st_mtim.tv_nsec == to.st_mtim.tv_nsec &&
+                          (env.GetFileAttributes(c.source) & kAttrReadOnly) ==
+                              (env.GetFileAttributes(c.target) & kAttrReadOnly);
+        said += std::string(c.target) + (same ? " same\n" : " differs\n");
+      } catch (const Error& e) {
+        said += std::string(c.target) + " " + e.Description() + "\n";
+      }
+    }
+    return said;
+  });
+  if (answer == "skip")
+    GTEST_SKIP() << "disks of their own need root";
+  EXPECT_EQ(answer,
+            "F:\\nový.bin same\n"
+            "F:\\veľký.bin same\n"
+            "F:\\chránený.txt same\n"
+            "F:\\z C.bin same\n");
 }
 
 }  // namespace
