@@ -9,6 +9,7 @@
 #include "dao/collation.h"
 #include "dao/errors.h"
 #include "dao/jet/jet_shadow.h"
+#include "dao/kept_values.h"
 #include "dao/odbc/odbc_sources.h"
 #include "dao/recordset.h"
 #include "dao/sql_lexer.h"
@@ -99,6 +100,7 @@ void Connection::OpenFile(bool create) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 2000);
   RegisterCollations(db_);
+  RegisterKeptRow(db_);
   if (create) {
     Exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     Exec("PRAGMA user_version = " + std::to_string(language_));

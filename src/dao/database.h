@@ -3,6 +3,7 @@
 // Database: one open database file. Closing it (Close or destruction) closes its recordsets,
 // writes what is pending and releases the file for copying, renaming and deleting.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,18 @@ class Database {
   // is left out too. The answer holds, for each row, the error that kept it out, or nothing. A
   // failure of the file itself (a full disk) throws, and none of the rows is added.
   std::vector<std::optional<Error>> AppendTogether(const std::vector<NewRow>& rows);
+  // Appends the rows of table `source` to table `target`, in the order a query of the table
+  // reads them, as a recordset would (AddNew, each field assigned to the field of `target` of
+  // its name, Update) when every value goes in as it is stored; then SQL copies the stored
+  // values, without reading them, in one transaction. For a copy between tables of the file or
+  // of files it links, each field of `source` with a partner of the same type. Answers false,
+  // with nothing written, for another copy, or when a row holds a value that the recordset would
+  // change or a field, key or relation would refuse: the caller then copies row by row, and
+  // meets each such row with its own error. `progress` is told the share done (0 to 1) before
+  // the first row and after each group of rows, not at all for an empty table; what it throws
+  // before the last call ends the copy with nothing written.
+  bool AppendStoredRows(const std::string& source, const std::string& target,
+                        const std::function<void(double)>& progress);
   // Rows that the last Execute changed.
   long RecordsAffected() const { return records_affected_; }
 

@@ -44,32 +44,6 @@ std::string After(std::string_view message, std::string_view prefix) {
   return at == std::string_view::npos ? std::string() : std::string(message.substr(at + prefix.size()));
 }
 
-// How the file keeps a currency amount. Below 2^51 ten-thousandths (about 225 billion) a double
-// holds every amount to its last decimal and comes back the same, so the file keeps it in units,
-// as a REAL (SQLite's NUMERIC affinity turns whole ones into INTEGERs): SQL then compares, sums
-// and changes amounts as they are, and files written before keep their meaning. Larger amounts
-// keep the scaled int64 itself. Such an INTEGER is larger than any amount in units can be, so
-// each cell tells its form by itself, and since both forms grow with the amount, comparisons
-// and ORDER BY between stored amounts stay right over the whole range.
-constexpr int64_t kUnitsBelow = int64_t{1} << 51;
-constexpr int64_t kLargestUnits = INT64_MAX / 10000;
-
-bool KeptInUnits(int64_t scaled) {
-  return scaled > -kUnitsBelow && scaled < kUnitsBelow;
-}
-
-// The amount a numeric cell stands for; nothing for a REAL past the range of Currency.
-std::optional<int64_t> StoredCurrency(sqlite3_value* v) {
-  if (sqlite3_value_type(v) == SQLITE_INTEGER) {
-    const int64_t n = sqlite3_value_int64(v);
-    return n >= -kLargestUnits && n <= kLargestUnits ? n * 10000 : n;
-  }
-  const double scaled = std::nearbyint(sqlite3_value_double(v) * 10000.0);
-  if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
-    return std::nullopt;
-  return static_cast<int64_t>(scaled);
-}
-
 Value Raw(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: {
@@ -105,6 +79,32 @@ int CollectReads(void* reads, int action, const char* table, const char*, const 
 }
 
 }  // namespace
+
+// How the file keeps a currency amount. Below 2^51 ten-thousandths (about 225 billion) a double
+// holds every amount to its last decimal and comes back the same, so the file keeps it in units,
+// as a REAL (SQLite's NUMERIC affinity turns whole ones into INTEGERs): SQL then compares, sums
+// and changes amounts as they are, and files written before keep their meaning. Larger amounts
+// keep the scaled int64 itself. Such an INTEGER is larger than any amount in units can be, so
+// each cell tells its form by itself, and since both forms grow with the amount, comparisons
+// and ORDER BY between stored amounts stay right over the whole range.
+constexpr int64_t kUnitsBelow = int64_t{1} << 51;
+constexpr int64_t kLargestUnits = INT64_MAX / 10000;
+
+bool KeptInUnits(int64_t scaled) {
+  return scaled > -kUnitsBelow && scaled < kUnitsBelow;
+}
+
+// The amount a numeric cell stands for; nothing for a REAL past the range of Currency.
+std::optional<int64_t> StoredCurrency(sqlite3_value* v) {
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+    const int64_t n = sqlite3_value_int64(v);
+    return n >= -kLargestUnits && n <= kLargestUnits ? n * 10000 : n;
+  }
+  const double scaled = std::nearbyint(sqlite3_value_double(v) * 10000.0);
+  if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0))
+    return std::nullopt;
+  return static_cast<int64_t>(scaled);
+}
 
 Statement::Statement(Connection& connection, std::string_view sql) : connection_(connection), sql_(sql) {
   sqlite3* db = connection.Handle();

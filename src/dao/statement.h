@@ -4,6 +4,7 @@
 // into the engine's errors. Internal to the engine.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -81,6 +82,13 @@ class Statement {
   Statement* next_ = nullptr;
   std::vector<std::pair<std::string, std::string>> reads_;  // schema, table
 };
+
+// Whether the file keeps a currency amount of `scaled` ten-thousandths in units, as a REAL
+// (else as the scaled INTEGER itself).
+bool KeptInUnits(int64_t scaled);
+// The amount in ten-thousandths that a numeric cell of a currency column stands for; nothing
+// for a REAL past the range of Currency.
+std::optional<int64_t> StoredCurrency(sqlite3_value* v);
 
 // A value as the file keeps it, read as the Jet type `type` (0: as stored), as Statement::Column
 // reads a column.

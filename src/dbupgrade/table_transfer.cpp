@@ -52,6 +52,14 @@ bool CopyRows(dao::DBEngine& engine, dao::Database& source_db, const std::string
     engine.Idle(dao::dbRefreshCache);
     progress.YieldNow();
 
+    // Rows whose values go in as they are stored are copied by SQL, in a fraction of the time;
+    // a table with a row that a rule refuses, or whose values a field would change, row by row.
+    if (&source_db == &target_db && target_db.AppendStoredRows(source, target, [&](double share) {
+          progress.Draw(ui::CalcPercent(share, 1.0), target);
+          progress.Yield();
+        })) {
+      return;
+    }
     auto from = source_db.OpenRecordset("SELECT * FROM " + QuoteName(source), dao::dbOpenSnapshot);
     if (from->Eof()) {
       from->Close();

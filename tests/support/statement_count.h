@@ -23,6 +23,16 @@ class StatementCount {
     current_ = nullptr;
   }
 
+  // The statements started so far whose SQL holds `part`.
+  int Containing(const std::string& part) const {
+    int n = 0;
+    for (const auto& [sql, count] : started_) {
+      if (sql.find(part) != std::string::npos)
+        n += count;
+    }
+    return n;
+  }
+
   // The statements started so far whose SQL begins with `head`.
   int Of(const std::string& head) const {
     int n = 0;
