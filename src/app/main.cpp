@@ -33,5 +33,7 @@ int main(int argc, char** argv) {
   int toolkit_argc = static_cast<int>(toolkit_argv.size());
   toolkit_argv.push_back(nullptr);
   const auto shell = halv::ui::qt::CreateQtShell(env, toolkit_argc, toolkit_argv.data());
-  return halv::app::Main(env, *shell, arguments);
+  // The program on a thread of its own: the window paints while a step waits for the disk. The
+  // thread has ended before the shell, and the toolkit with it, goes.
+  return shell->RunProgram([&] { return halv::app::Main(env, *shell, arguments); });
 }

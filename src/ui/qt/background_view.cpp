@@ -57,8 +57,8 @@ BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, Ev
   label1_ = new QLabel(this);
   marker_ = new Painted(this, PaintMarker);
   bar_ = new Painted(this, [this](QPainter& p, const QRect& r) {
-    p.fillRect(r, ToQColor(model_.prgPart.back_color));
-    for (const FilledBox& box : DrawingInPixels(model_.prgPart, screen_))
+    p.fillRect(r, bar_color_);
+    for (const FilledBox& box : bar_drawing_)
       p.fillRect(QRect(box.left, box.top, box.right - box.left, box.bottom - box.top), ToQColor(box.color));
   });
   bar_label1_ = new QLabel(bar_);
@@ -114,6 +114,8 @@ void BackgroundView::Sync() {
   marker_->setVisible(model_.imgMark.visible);
 
   bar_->setGeometry(Pixels(model_.prgPart.rect));
+  bar_color_ = ToQColor(model_.prgPart.back_color);
+  bar_drawing_ = DrawingInPixels(model_.prgPart, screen_);
   bar_->setVisible(model_.prgPart.visible);
   if (model_.prgPart.in_front)
     bar_->raise();
@@ -133,16 +135,18 @@ void BackgroundView::Sync() {
     shown_document_ = model_.rtbInfo.document;
     RenderRichText(shown_document_, *rtb_info_->document());
   }
+  back_color_ = ToQColor(model_.back_color);
+  gradient_ = model_.gradient;
   update();
 }
 
 void BackgroundView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), ToQColor(model_.back_color));
-  if (!model_.gradient.painted)
+  p.fillRect(rect(), back_color_);
+  if (!gradient_.painted)
     return;
-  const GradientVertex& from = model_.gradient.from;
-  const GradientVertex& to = model_.gradient.to;
+  const GradientVertex& from = gradient_.from;
+  const GradientVertex& to = gradient_.to;
   QLinearGradient g(from.x, 0, to.x, 0);
   g.setColorAt(0, Channel16(from));
   g.setColorAt(1, Channel16(to));

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 #include <QWidget>
 #include <array>
+#include <vector>
 
 #include "ui/background_window.h"
 #include "ui/qt/event_boundary.h"
@@ -22,7 +23,8 @@ class BackgroundView : public QWidget {
   BackgroundView(BackgroundWindow& model, const Screen& screen) : BackgroundView(model, screen, nullptr) {}
   ~BackgroundView() override;
 
-  // Copies the model's state into the widgets.
+  // Copies the model's state into the widgets. Painting reads only what was copied, so that the
+  // window paints while the model belongs to a thread that is busy with it.
   void Sync();
 
  protected:
@@ -55,6 +57,11 @@ class BackgroundView : public QWidget {
   QWidget* pic_info_;
   QTextEdit* rtb_info_;
   RichText shown_document_;
+  // What the paint handlers draw, as of the last Sync.
+  QColor back_color_;
+  Gradient gradient_;
+  QColor bar_color_;
+  std::vector<FilledBox> bar_drawing_;
 };
 
 }  // namespace halv::ui::qt
