@@ -5,24 +5,19 @@
 // data transfer of the upgrade does: once with the dynaset taking the refused rows later, as the
 // transfer does (rows of the table with the relation wait in batches), once with every Update
 // raising its row's refusal at once. The sides run in turn, five times each; prints each side's
-// median time and spread, the ratios and the peak memory of our run.
+// median time and spread, the ratios and the peak memory of our run. PASS when the first of our
+// sides takes at most 1.3 times the time of SQLite.
 // Usage: dao_transfer_bench [rows].
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "dao/collation.h"
 #include "dao/engine.h"
 #include "support/databases.h"
+#include "support/sides.h"
 
 namespace {
 
@@ -30,23 +25,9 @@ using namespace halv::bench;
 
 namespace dao = halv::dao;
 
-constexpr double kMaxRatio = 2.0;
+constexpr double kMaxRatio = 1.3;
 constexpr long kMaxPeakKb = 64 * 1024;
 constexpr int kRuns = 5;
-constexpr const char* kColumns = "id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena";
-
-std::string ChildSchema() {
-  return SixColumnSchema("c", ", id_t LONG, CONSTRAINT rel FOREIGN KEY (id_t) REFERENCES t (id)");
-}
-
-// A new empty database `file` with both tables.
-void MakeTarget(dao::DBEngine& engine, const std::filesystem::path& root, const std::string& file) {
-  std::filesystem::remove(root / "drive_c" / file);
-  auto db = engine.CreateDatabase("C:\\" + file, dao::dbLangCzech);
-  db->Execute(SixColumnSchema("t"));
-  db->Execute(ChildSchema());
-  db->Close();
-}
 
 void CopyTable(dao::Database& from_db, dao::Database& to_db, const std::string& table, bool keep,
                long& copied) {
@@ -82,16 +63,6 @@ double Ours(dao::DBEngine& engine, bool keep, long& copied) {
   return Seconds(start);
 }
 
-struct Side {
-  const char* name;
-  std::vector<double> times;
-  double median() const { return Median(times); }
-  double spread() const {
-    const auto [low, high] = std::minmax_element(times.begin(), times.end());
-    return (*high - *low) / median();
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,47 +74,41 @@ int main(int argc, char** argv) {
     dao::DBEngine engine(*env);
     std::printf("Preparing %ld rows of 6 columns and %ld rows that refer to them ...\n", rows, rows);
     FillSixColumns(engine, "C:\\old.mdb", "t", rows);
-    {
-      auto db = engine.OpenDatabase("C:\\old.mdb");
-      db->Execute(ChildSchema());
-      db->Close();
-      sqlite3* raw = OpenRaw(root / "drive_c/old.mdb");
-      const std::string fill = std::string("INSERT INTO c SELECT ") + kColumns + ", (id * 7919) % " +
-                               std::to_string(rows) + " + 1 FROM t";
-      Check(sqlite3_exec(raw, fill.c_str(), nullptr, nullptr, nullptr), raw);
-      sqlite3_close(raw);
-    }
+    AddChild(engine, "C:\\old.mdb", root / "drive_c/old.mdb", "c", "t", rows);
 
     // Naming the columns makes SQLite read and write every value, as any row-by-row copy must.
     const std::string reference_sql =
-        std::string("PRAGMA foreign_keys = ON; BEGIN; INSERT INTO main.t SELECT ") + kColumns +
-        " FROM old.t; INSERT INTO main.c SELECT " + kColumns + ", id_t FROM old.c; COMMIT";
+        std::string("PRAGMA foreign_keys = ON; BEGIN; INSERT INTO main.t SELECT ") + kSixColumns +
+        " FROM old.t; INSERT INTO main.c SELECT " + kSixColumns + ", id_t FROM old.c; COMMIT";
     Side reference{"SQLite INSERT INTO ... SELECT", {}};
     Side batched{"AddNew/Update, refusals later", {}};
     Side at_once{"AddNew/Update, refusals at once", {}};
     long copied_batched = 0, copied_at_once = 0, peak = 0;
-    for (int run = 0; run < kRuns; ++run) {
-      MakeTarget(engine, root, "ref.mdb");
-      reference.times.push_back(
-          TimeAttached(root / "drive_c/ref.mdb", root / "drive_c/old.mdb", reference_sql.c_str()));
-      MakeTarget(engine, root, "ours.mdb");
-      ResetPeak();
-      batched.times.push_back(Ours(engine, true, copied_batched));
-      peak = std::max(peak, PeakKb());
-      MakeTarget(engine, root, "ours.mdb");
-      at_once.times.push_back(Ours(engine, false, copied_at_once));
-    }
+    Alternate(kRuns, {{&reference,
+                       [&] {
+                         MakeRelatedTables(engine, root, "ref.mdb");
+                         return TimeAttached(root / "drive_c/ref.mdb", root / "drive_c/old.mdb",
+                                             reference_sql.c_str());
+                       }},
+                      {&batched,
+                       [&] {
+                         MakeRelatedTables(engine, root, "ours.mdb");
+                         ResetPeak();
+                         const double seconds = Ours(engine, true, copied_batched);
+                         peak = std::max(peak, PeakKb());
+                         return seconds;
+                       }},
+                      {&at_once, [&] {
+                         MakeRelatedTables(engine, root, "ours.mdb");
+                         return Ours(engine, false, copied_at_once);
+                       }}});
 
-    for (const Side* side : {&reference, &batched, &at_once})
-      std::printf("%-34s median %.3f s, spread %.0f %%\n", side->name, side->median(), side->spread() * 100);
-    const double ratio = batched.median() / reference.median();
-    std::printf("rows copied:                       %ld (at once: %ld)\n", copied_batched, copied_at_once);
-    std::printf("ratio, refusals later:             %.2f (limit %.1f)\n", ratio, kMaxRatio);
-    std::printf("ratio, refusals at once:           %.2f\n", at_once.median() / reference.median());
-    std::printf("peak memory of our transfer:       %.1f MB (limit %ld MB)\n", peak / 1024.0,
-                kMaxPeakKb / 1024);
-    const bool ok =
-        copied_batched == 2 * rows && copied_at_once == 2 * rows && ratio <= kMaxRatio && peak < kMaxPeakKb;
+    PrintSides({&reference, &batched, &at_once});
+    std::printf("rows copied: %ld (at once: %ld)\n", copied_batched, copied_at_once);
+    const bool fast = PrintRatio("ratio, refusals later / SQLite", batched, reference, kMaxRatio);
+    std::printf("ratio, refusals at once / SQLite: %.2f\n", at_once.Median() / reference.Median());
+    std::printf("peak memory of our transfer: %.1f MB (limit %ld MB)\n", peak / 1024.0, kMaxPeakKb / 1024);
+    const bool ok = copied_batched == 2 * rows && copied_at_once == 2 * rows && fast && peak < kMaxPeakKb;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     status = ok ? 0 : 1;
   }

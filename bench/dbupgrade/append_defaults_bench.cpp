@@ -1,10 +1,14 @@
 // The data transfer of the structure migration: AppendDefaults carries a table of N rows and six
 // columns into a new structure that adds a seventh column with a default, with its progress
 // drawing and its passes of the message loop, against a bare SQLite "INSERT INTO ... SELECT" of
-// the same rows between the same two files. Prints both times, their ratio, the peak memory and
-// the longest time the window went without a pass of the message loop.
+// the same rows between the same two files. The sides run in turn, five times each; prints each
+// side's median time and spread, their ratio, the peak memory and the longest time the window
+// went without a pass of the message loop. PASS when AppendDefaults takes at most 1.3 times the
+// time of SQLite, within its memory and with no pass of the loop too late.
 // Usage: dbupgrade_append_defaults_bench [rows]
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include "dbupgrade/structure_check.h"
 #include "support/bench_shell.h"
 #include "support/databases.h"
+#include "support/sides.h"
 #include "ui/controls.h"
 
 namespace {
@@ -21,15 +26,22 @@ namespace {
 namespace dao = halv::dao;
 namespace bench = halv::bench;
 
-constexpr double kMaxRatio = 2.0;
+constexpr double kMaxRatio = 1.3;
 constexpr long kMaxPeakKb = 64 * 1024;
 constexpr double kMaxGapSeconds = 0.100;
+constexpr int kRuns = 5;
 
 // The new structure adds one field with a default.
 const std::string kNewSchema = bench::SixColumnSchema("t", ", bol_aktivny BIT DEFAULT True");
 
-double Reference(const std::filesystem::path& c, const std::string& target) {
-  return bench::TimeAttached(c / target, c / "old.mdb",
+// An empty database C:\`file` in the new structure, in place of the one of the last round.
+void MakeTarget(dao::DBEngine& engine, const std::filesystem::path& root, const std::string& file) {
+  std::filesystem::remove(root / "drive_c" / file);
+  bench::MakeEmpty(engine, {("C:\\" + file).c_str()}, kNewSchema);
+}
+
+double Reference(const std::filesystem::path& c) {
+  return bench::TimeAttached(c / "ref.mdb", c / "old.mdb",
                              "INSERT INTO main.t (id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena) "
                              "SELECT id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena FROM old.t");
 }
@@ -56,49 +68,50 @@ int main(int argc, char** argv) {
     dao::DBEngine engine(*env);
     std::printf("Preparing %ld rows of 6 columns ...\n", rows);
     bench::FillSixColumns(engine, "C:\\old.mdb", "t", rows);
-    bench::MakeEmpty(engine, {"C:\\ref1.mdb", "C:\\ref2.mdb", "C:\\new1.mdb", "C:\\new2.mdb"}, kNewSchema);
 
-    // Each side twice, alternating, taking the better time, so that neither pays alone for a
-    // cold cache or a busy machine.
     bench::BenchShell shell;
-    halv::ui::PictureBox bar;
-    bar.rect.width = 6000;
     halv::ui::Label label1, label2;
     std::string errors;
     bool carried = true;
-    double reference = 1e9, ours = 1e9, gap = 0;
+    double gap = 0;
     long peak = 0;
-    for (int round = 1; round <= 2; ++round) {
-      const std::string n = std::to_string(round);
-      reference = std::min(reference, Reference(root / "drive_c", "ref" + n + ".mdb"));
-      bar = halv::ui::PictureBox();
-      bar.rect.width = 6000;
-      bench::ResetPeak();
-      shell.StartWatch();
-      const auto start = bench::Clock::now();
-      carried = halv::dbupgrade::AppendDefaults("C:\\new" + n + ".mdb", "C:\\old.mdb", &bar, &label1, &label2,
-                                                errors, engine, shell) &&
-                carried;
-      ours = std::min(ours, bench::Seconds(start));
-      gap = std::max(gap, std::chrono::duration<double>(shell.LongestGap()).count());
-      peak = std::max(peak, bench::PeakKb());
-    }
+    bench::Side reference{"SQLite INSERT INTO ... SELECT", {}};
+    bench::Side ours{"AppendDefaults", {}};
+    bench::Alternate(kRuns,
+                     {{&reference,
+                       [&] {
+                         MakeTarget(engine, root, "ref.mdb");
+                         return Reference(root / "drive_c");
+                       }},
+                      {&ours, [&] {
+                         MakeTarget(engine, root, "new.mdb");
+                         halv::ui::PictureBox bar;
+                         bar.rect.width = 6000;
+                         bench::ResetPeak();
+                         shell.StartWatch();
+                         const auto start = bench::Clock::now();
+                         carried = halv::dbupgrade::AppendDefaults("C:\\new.mdb", "C:\\old.mdb", &bar,
+                                                                   &label1, &label2, errors, engine, shell) &&
+                                   carried;
+                         const double seconds = bench::Seconds(start);
+                         gap = std::max(gap, std::chrono::duration<double>(shell.LongestGap()).count());
+                         peak = std::max(peak, bench::PeakKb());
+                         return seconds;
+                       }}});
 
-    const long copied = Count(root / "drive_c" / "new2.mdb", "SELECT count(*) FROM t WHERE bol_aktivny = -1");
-    const double ratio = ours / reference;
+    const long copied = Count(root / "drive_c" / "new.mdb", "SELECT count(*) FROM t WHERE bol_aktivny = -1");
     std::printf("rows carried (new field at its default): %ld%s\n", copied,
                 carried ? "" : " (AppendDefaults failed)");
     if (!errors.empty())
       std::printf("errors: %.300s\n", errors.c_str());
-    std::printf("SQLite INSERT INTO ... SELECT:    %.3f s\n", reference);
-    std::printf("AppendDefaults:                   %.3f s\n", ours);
-    std::printf("ratio:                            %.2f (limit %.1f)\n", ratio, kMaxRatio);
+    bench::PrintSides({&reference, &ours});
+    const bool fast = bench::PrintRatio("ratio, AppendDefaults / SQLite", ours, reference, kMaxRatio);
     std::printf("peak memory of AppendDefaults:    %.1f MB (limit %ld MB)\n", peak / 1024.0,
                 kMaxPeakKb / 1024);
     std::printf("longest time without repainting:  %.1f ms (limit %.0f ms), %ld passes\n", gap * 1000,
                 kMaxGapSeconds * 1000, shell.Passes());
-    const bool ok = carried && errors.empty() && copied == rows && ratio <= kMaxRatio && peak < kMaxPeakKb &&
-                    gap <= kMaxGapSeconds;
+    const bool ok =
+        carried && errors.empty() && copied == rows && fast && peak < kMaxPeakKb && gap <= kMaxGapSeconds;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     status = ok ? 0 : 1;
   }

@@ -15,6 +15,7 @@
 #include "platform/env.h"
 #include "support/bench_shell.h"
 #include "support/databases.h"
+#include "support/demo.h"
 #include "support/measure.h"
 #include "support/processes.h"
 #include "util/upgrade_state.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   const fs::path root = bench::NewRoot();
   const fs::path pristine = root / "pristine";
   std::printf("Preparing a demo installation with %ld visits ...\n", visits);
-  bench::Spawn({HALV_MKDEMO, pristine.string(), "--rows", std::to_string(visits)});
+  bench::MakeDemo(HALV_MKDEMO, pristine, visits);
 
   std::vector<double> checks, runs;
   for (int round = 0; round < 3; ++round) {
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
       halv::dao::DBEngine engine(*env);
       bench::BenchShell shell;
       halv::UpgradeState state;
-      state.gsSourceDir = env->WindowsPath(prefix / "payload") + "\\";
+      state.gsSourceDir = env->WindowsPath(bench::DemoPayload(prefix)) + "\\";
       halv::dbupgrade::clsUpg upgrader(state, *env, shell, engine);
       const bench::Clock::time_point start = bench::Clock::now();
       const bool fits = upgrader.CheckStructure("C:\\KORVEN\\Halvora\\Data\\Halvora.mdb", 1) &&
@@ -55,10 +56,8 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
-    const bench::Run run = bench::Spawn(
-        {"sh", "-c", "exec \"$0\" /A /X > /dev/null", (prefix / "drive_c/HalvUpg/HalvUpgr.exe").string()},
-        {"WINEPREFIX=" + prefix.string(), "HALV_UI=console", "DISPLAY="});
-    runs.push_back(run.seconds);
+    const bench::Command upgrade = bench::UpgradeCommand(prefix);
+    runs.push_back(bench::Spawn(upgrade.argv, upgrade.env).seconds);
   }
   const double check = bench::Median(checks);
   const double whole = bench::Median(runs);

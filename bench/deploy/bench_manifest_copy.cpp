@@ -1,8 +1,10 @@
 // The manifest pass over a payload of 2,000 files of about 100 MB in all (Usage:
 // bench_manifest_copy [rounds] [files] [MB]): CopyUpgradeFiles against `cp` copying the same
-// files into the same empty folders, alternating, on the same disk. Prints the median and best
-// wall time of each, their ratio (goal: at most 1.5) and each one's peak memory (ru_maxrss of
-// the child). Exits 1 when the goal is missed or the two copies differ.
+// files into the same empty folders, each side at least 5 times, alternating who goes first, on
+// the same disk. Prints each side's median, fastest and slowest run and spread, the ratio of the
+// medians with its goal (at most 1.2) and the range of the ratios of the single rounds, PASS or
+// FAIL, and each one's peak memory (ru_maxrss of the child). Exits 1 when the goal is missed or
+// the two copies differ.
 
 #include <spawn.h>
 #include <stdlib.h>
@@ -24,6 +26,7 @@
 #include "platform/text.h"
 #include "support/bench_shell.h"
 #include "support/processes.h"
+#include "support/sides.h"
 #include "ui/background_window.h"
 #include "ui/shell.h"
 #include "util/upgrade_state.h"
@@ -35,7 +38,8 @@ namespace {
 using namespace halv::bench;
 namespace fs = std::filesystem;
 
-constexpr double kMaxRatio = 1.5;
+constexpr double kMaxRatio = 1.2;
+constexpr int kMinRounds = 5;
 constexpr const char* kTarget = "C:\\Halvora\\";
 constexpr const char* kSource = "C:\\Halvora\\Temp\\Upg\\";
 // The payload's folders, as an upgrade's manifest spreads its files.
@@ -119,7 +123,7 @@ int main(int argc, char** argv) {
     return CopyThroughManifest(argv[2]);
 
   const fs::path self = fs::read_symlink("/proc/self/exe");
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int rounds = std::max(kMinRounds, argc > 1 ? std::atoi(argv[1]) : 7);
   const int files = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
   const uint64_t megabytes = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 100;
 
@@ -144,7 +148,8 @@ int main(int argc, char** argv) {
   cp_argv.push_back(cp_dir.string() + "/");
 
   const fs::path report = work / "measure.txt";
-  std::vector<double> ours, cp;
+  Side ours{"CopyUpgradeFiles", {}};
+  Side cp{"cp", {}};
   long ours_peak = 0, cp_peak = 0;
   for (int round = 0; round < rounds; ++round) {
     // Alternate who goes first, so neither always meets the disk the other left busy.
@@ -153,11 +158,11 @@ int main(int argc, char** argv) {
       ResetTarget(our_turn ? ours_dir : cp_dir);
       if (our_turn) {
         const Run r = Measure(self, {self.string(), "--copy", prefix.string()}, report);
-        ours.push_back(r.seconds);
+        ours.seconds.push_back(r.seconds);
         ours_peak = std::max(ours_peak, r.peak_kb);
       } else {
         const Run r = Measure(self, cp_argv, report);
-        cp.push_back(r.seconds);
+        cp.seconds.push_back(r.seconds);
         cp_peak = std::max(cp_peak, r.peak_kb);
       }
     }
@@ -168,15 +173,19 @@ int main(int argc, char** argv) {
   const std::size_t copied = ours_files.size();
   fs::remove_all(work);
 
-  const double ratio = Median(ours) / Median(cp);
+  std::vector<double> round_ratios;
+  for (std::size_t i = 0; i < ours.seconds.size(); ++i)
+    round_ratios.push_back(ours.seconds[i] / cp.seconds[i]);
+  const double ratio = ours.Median() / cp.Median();
+  const bool met = ratio <= kMaxRatio;
   std::printf("manifest: %d entries, %.1f MB; %zu files copied; %d rounds\n", files,
               static_cast<double>(megabytes), copied, rounds);
-  std::printf("CopyUpgradeFiles: median %.3f s, best %.3f s, peak memory %.1f MB\n", Median(ours),
-              *std::min_element(ours.begin(), ours.end()), ours_peak / 1024.0);
-  std::printf("cp:               median %.3f s, best %.3f s, peak memory %.1f MB\n", Median(cp),
-              *std::min_element(cp.begin(), cp.end()), cp_peak / 1024.0);
-  std::printf("ratio: %.2f (goal <= %.1f): %s\n", ratio, kMaxRatio, ratio <= kMaxRatio ? "met" : "MISSED");
+  PrintSides({&ours, &cp});
+  std::printf("peak memory: CopyUpgradeFiles %.1f MB, cp %.1f MB\n", ours_peak / 1024.0, cp_peak / 1024.0);
+  std::printf("ratio: %.2f (goal <= %.1f; single rounds %.2f-%.2f): %s\n", ratio, kMaxRatio,
+              *std::min_element(round_ratios.begin(), round_ratios.end()),
+              *std::max_element(round_ratios.begin(), round_ratios.end()), met ? "PASS" : "FAIL");
   if (!same)
     std::printf("the two copies differ\n");
-  return ratio <= kMaxRatio && same ? 0 : 1;
+  return met && same ? 0 : 1;
 }

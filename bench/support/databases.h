@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "dao/collation.h"
 #include "dao/constants.h"
@@ -29,12 +30,22 @@ inline std::filesystem::path NewRoot() {
   return root;
 }
 
+// The names of the six columns, in their order.
+inline constexpr const char* kSixColumns = "id, txt_nazov, txt_popis, int_pocet, dbl_suma, dat_zmena";
+
 // The table of six columns, and `extra_columns` (", name TYPE ...") after them.
 inline std::string SixColumnSchema(const std::string& table, const std::string& extra_columns = "") {
   return "CREATE TABLE " + table +
          " (id LONG, txt_nazov TEXT(50), txt_popis TEXT(120), int_pocet LONG, dbl_suma DOUBLE, "
          "dat_zmena DATETIME" +
          extra_columns + ", CONSTRAINT PrimaryKey PRIMARY KEY (id))";
+}
+
+// The six columns and "id_t", which refers to the key of `parent`: a relation, as the big tables
+// of the templates have.
+inline std::string ChildSchema(const std::string& table, const std::string& parent) {
+  return SixColumnSchema(
+      table, ", id_t LONG, CONSTRAINT rel_" + table + " FOREIGN KEY (id_t) REFERENCES " + parent + " (id)");
 }
 
 // A new database `file` holding `table` of six columns with `rows` rows, written as the program
@@ -69,6 +80,17 @@ inline void MakeEmpty(dao::DBEngine& engine, std::initializer_list<const char*> 
   }
 }
 
+// A new empty database C:\`file` of the namespace at `root` with the table "t" and the table "c"
+// that refers to it, in place of one that an earlier run left.
+inline void MakeRelatedTables(dao::DBEngine& engine, const std::filesystem::path& root,
+                              const std::string& file) {
+  std::filesystem::remove(root / "drive_c" / file);
+  auto db = engine.CreateDatabase("C:\\" + file, dao::dbLangCzech);
+  db->Execute(SixColumnSchema("t"));
+  db->Execute(ChildSchema("c", "t"));
+  db->Close();
+}
+
 inline void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
@@ -82,6 +104,41 @@ inline sqlite3* OpenRaw(const std::filesystem::path& file) {
   Check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
   dao::RegisterCollations(db);
   return db;
+}
+
+// The first column of every row that `sql` gives, in bare SQLite.
+inline std::vector<std::string> Column(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  Check(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), db);
+  std::vector<std::string> values;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+    values.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+  Check(rc, db);
+  sqlite3_finalize(statement);
+  return values;
+}
+
+// The tables of `schema` that hold the user's data: all but the engine's own catalogue (MSys...).
+inline std::vector<std::string> UserTables(sqlite3* db, const std::string& schema = "main") {
+  return Column(db, "SELECT name FROM " + schema +
+                        ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'MSys%' AND name NOT LIKE "
+                        "'sqlite%'");
+}
+
+// Adds the table `child` (ChildSchema) to the database `file`, whose host file is `host` and whose
+// table `parent` FillSixColumns filled with `rows` rows: as many rows, each referring to a parent
+// row far from its own number, so that the checks of the relation read all over the parent's key.
+inline void AddChild(dao::DBEngine& engine, const std::string& file, const std::filesystem::path& host,
+                     const std::string& child, const std::string& parent, long rows) {
+  auto db = engine.OpenDatabase(file);
+  db->Execute(ChildSchema(child, parent));
+  db->Close();
+  sqlite3* raw = OpenRaw(host);
+  const std::string fill = "INSERT INTO " + child + " SELECT " + kSixColumns + ", (id * 7919) % " +
+                           std::to_string(rows) + " + 1 FROM " + parent;
+  Check(sqlite3_exec(raw, fill.c_str(), nullptr, nullptr, nullptr), raw);
+  sqlite3_close(raw);
 }
 
 // Runs `statement` in bare SQLite on `target` with `source` attached as "old"; the seconds it took.
