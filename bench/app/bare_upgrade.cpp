@@ -148,6 +148,8 @@ void Migrate(const fs::path& data, const fs::path& payload, const std::string& n
   Exec(db, "PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON");
   Exec(db,
        "ATTACH '" + old_file.string() + "' AS old; ATTACH '" + (payload / "UpgD.mdb").string() + "' AS upgd");
+  // The old file read whole first, as the upgrade reads it before a row is carried.
+  Exec(db, "PRAGMA old.quick_check");
   Exec(db, "BEGIN");
   const std::vector<std::string> order = FillOrder(db);
   for (auto table = order.rbegin(); table != order.rend(); ++table)

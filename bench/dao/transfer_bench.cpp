@@ -1,12 +1,14 @@
 // Copies N rows of six columns and as many rows of a table that refers to them (a relation, as
 // the big tables of the templates have) from one database file to another, first with a bare
-// SQLite "INSERT INTO new.t SELECT ... FROM old.t" per table with relations checked, then row
-// by row through a snapshot and a dynaset (AddNew, field assignment by name, Update), as the
-// data transfer of the upgrade does: once with the dynaset taking the refused rows later, as the
+// SQLite "INSERT INTO new.t SELECT ... FROM old.t" per table with relations checked, then as
+// the data transfer of the upgrade copies them: through links to the old file, by SQL when
+// every value goes in as it is stored (AppendStoredRows). Then row by row through a snapshot
+// and a dynaset (AddNew, field assignment by name, Update), as the transfer copies a table
+// with a row that a rule refuses: once with the dynaset taking the refused rows later, as the
 // transfer does (rows of the table with the relation wait in batches), once with every Update
 // raising its row's refusal at once. The sides run in turn, five times each; prints each side's
-// median time and spread, the ratios and the peak memory of our run. PASS when the first of our
-// sides takes at most 1.3 times the time of SQLite.
+// median time and spread, the ratios and the peak memory of our runs. PASS when the transfer
+// takes at most 1.3 times the time of SQLite; the row-by-row ratios are told alongside.
 // Usage: dao_transfer_bench [rows].
 
 #include <algorithm>
@@ -63,6 +65,27 @@ double Ours(dao::DBEngine& engine, bool keep, long& copied) {
   return Seconds(start);
 }
 
+// The transfer as the upgrade makes it: the old tables reached through links of the new file.
+double Stored(dao::DBEngine& engine, const std::filesystem::path& root, long& copied) {
+  const auto start = Clock::now();
+  auto new_db = engine.OpenDatabase("C:\\ours.mdb");
+  bool by_sql = true;
+  for (const std::string table : {"t", "c"}) {
+    auto link = new_db->CreateTableDef("old_" + table);
+    link->SetConnect(";DATABASE=C:\\old.mdb");
+    link->SetSourceTableName(table);
+    new_db->TableDefs().Append(std::move(link));
+    by_sql = new_db->AppendStoredRows("old_" + table, table, [](double) {}) && by_sql;
+  }
+  new_db->Close();
+  const double seconds = Seconds(start);
+  sqlite3* db = OpenRaw(root / "drive_c/ours.mdb");
+  copied =
+      by_sql ? std::stol(Column(db, "SELECT (SELECT count(*) FROM t) + (SELECT count(*) FROM c)")[0]) : 0;
+  sqlite3_close(db);
+  return seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,14 +104,23 @@ int main(int argc, char** argv) {
         std::string("PRAGMA foreign_keys = ON; BEGIN; INSERT INTO main.t SELECT ") + kSixColumns +
         " FROM old.t; INSERT INTO main.c SELECT " + kSixColumns + ", id_t FROM old.c; COMMIT";
     Side reference{"SQLite INSERT INTO ... SELECT", {}};
+    Side stored{"the transfer, by SQL", {}};
     Side batched{"AddNew/Update, refusals later", {}};
     Side at_once{"AddNew/Update, refusals at once", {}};
-    long copied_batched = 0, copied_at_once = 0, peak = 0;
+    long copied_stored = 0, copied_batched = 0, copied_at_once = 0, peak = 0;
     Alternate(kRuns, {{&reference,
                        [&] {
                          MakeRelatedTables(engine, root, "ref.mdb");
                          return TimeAttached(root / "drive_c/ref.mdb", root / "drive_c/old.mdb",
                                              reference_sql.c_str());
+                       }},
+                      {&stored,
+                       [&] {
+                         MakeRelatedTables(engine, root, "ours.mdb");
+                         ResetPeak();
+                         const double seconds = Stored(engine, root, copied_stored);
+                         peak = std::max(peak, PeakKb());
+                         return seconds;
                        }},
                       {&batched,
                        [&] {
@@ -103,12 +135,16 @@ int main(int argc, char** argv) {
                          return Ours(engine, false, copied_at_once);
                        }}});
 
-    PrintSides({&reference, &batched, &at_once});
-    std::printf("rows copied: %ld (at once: %ld)\n", copied_batched, copied_at_once);
-    const bool fast = PrintRatio("ratio, refusals later / SQLite", batched, reference, kMaxRatio);
-    std::printf("ratio, refusals at once / SQLite: %.2f\n", at_once.Median() / reference.Median());
+    PrintSides({&reference, &stored, &batched, &at_once});
+    std::printf("rows copied: %ld (row by row: %ld, at once: %ld)\n", copied_stored, copied_batched,
+                copied_at_once);
+    const bool fast = PrintRatio("ratio, the transfer / SQLite", stored, reference, kMaxRatio);
+    std::printf("ratio, row by row, refusals later / SQLite: %.2f\n", batched.Median() / reference.Median());
+    std::printf("ratio, row by row, refusals at once / SQLite: %.2f\n",
+                at_once.Median() / reference.Median());
     std::printf("peak memory of our transfer: %.1f MB (limit %ld MB)\n", peak / 1024.0, kMaxPeakKb / 1024);
-    const bool ok = copied_batched == 2 * rows && copied_at_once == 2 * rows && fast && peak < kMaxPeakKb;
+    const bool ok = copied_stored == 2 * rows && copied_batched == 2 * rows && copied_at_once == 2 * rows &&
+                    fast && peak < kMaxPeakKb;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     status = ok ? 0 : 1;
   }
