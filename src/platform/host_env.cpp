@@ -17,6 +17,7 @@
 #include "platform/command_line.h"
 #include "platform/env.h"
 #include "platform/file_hold.h"
+#include "platform/file_rules.h"
 #include "platform/folder_names.h"
 #include "platform/host_errors.h"
 #include "platform/host_files.h"
@@ -27,6 +28,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/wildcard.h"
+#include "platform/windows_paths.h"
 
 extern char** environ;
 
@@ -39,11 +41,6 @@ constexpr uint32_t kHKeyCurrentUser = 0x80000001;
 constexpr uint32_t kHKeyLocalMachine = 0x80000002;
 constexpr long kErrorFileNotFound = 2;
 constexpr long kErrorInvalidHandle = 6;
-
-bool IsHiddenName(const fs::path& host) {
-  const std::string name = host.filename().string();
-  return !name.empty() && name[0] == '.';
-}
 
 // Read-only as Windows sees it: the owner may not write. Checked by hand because root may.
 bool IsReadOnly(const struct stat& st) {
@@ -62,6 +59,33 @@ std::string CutToChars(const std::string& value, std::size_t max_chars) {
 
 bool StatOf(const fs::path& host, struct stat& st) {
   return ::stat(host.c_str(), &st) == 0;
+}
+
+bool IsHidden(const fs::path& host) {
+  return IsHiddenName(host.filename().string());
+}
+
+// What the entry `host`, whose lstat is `st`, is to the Windows rules: a link is what it reaches.
+Entry EntryOf(const fs::path& host, const struct stat& st) {
+  Entry entry{.exists = true, .link = S_ISLNK(st.st_mode), .hidden = IsHidden(host)};
+  struct stat reached = st;
+  if (entry.link)
+    entry.exists = StatOf(host, reached);
+  entry.folder = entry.exists && S_ISDIR(reached.st_mode);
+  entry.read_only = entry.exists && IsReadOnly(reached);
+  return entry;
+}
+
+Entry EntryOf(const WinNamespace::Found& found) {
+  return {.exists = found.exists,
+          .link = found.link,
+          .folder = found.exists && S_ISDIR(found.st.st_mode),
+          .read_only = found.exists && IsReadOnly(found.st),
+          .hidden = IsHidden(found.host)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Gives a replacement the owner and group of `like` (the file it replaces, or the folder it goes
@@ -106,18 +130,7 @@ class HostEnv final : public Env {
     struct stat st {};
     if (::lstat(host.c_str(), &st) != 0)
       throw FileError(errno, path);
-    // A link shows as what it reaches, as a junction shows as a folder, and says that it is one.
-    const bool link = S_ISLNK(st.st_mode);
-    if (link && !StatOf(host, st))
-      return kAttrReparsePoint | kAttrArchive | (IsHiddenName(host) ? uint32_t{kAttrHidden} : 0);
-    uint32_t attributes = S_ISDIR(st.st_mode) ? kAttrDirectory : kAttrArchive;
-    if (IsReadOnly(st) && !S_ISDIR(st.st_mode))
-      attributes |= kAttrReadOnly;
-    if (IsHiddenName(host))
-      attributes |= kAttrHidden;
-    if (link)
-      attributes |= kAttrReparsePoint;
-    return attributes;
+    return AttributesOf(EntryOf(host, st));
   }
 
   FileId FileIdentity(const std::string& path) override {
@@ -149,7 +162,8 @@ class HostEnv final : public Env {
     if (S_ISDIR(src.st_mode))
       throw FileError(EISDIR, source);
     const WinNamespace::Found to = ns_.Locate(target);
-    CheckWritableTarget(to, target, fail_if_exists, &src);
+    CheckWriteTarget(EntryOf(to), target, fail_if_exists, to.exists && SameFile(src, to.st),
+                     [&] { return IsHeld(to.host, to.st); });
     // A file that is replaced keeps its own mode, taking only the source's read-only state.
     const mode_t mode = to.exists ? (IsReadOnly(src) ? to.st.st_mode & ~mode_t{0222} : to.st.st_mode) & 07777
                                   : src.st_mode & 07777;
@@ -166,20 +180,7 @@ class HostEnv final : public Env {
     struct stat st {};
     if (::lstat(host.c_str(), &st) != 0)
       throw FileError(errno, path);
-    if (S_ISLNK(st.st_mode)) {
-      // The link goes, never what it reaches; a link to a folder goes as a folder does.
-      if (StatOf(host, st) && S_ISDIR(st.st_mode))
-        throw FileError(EISDIR, path);
-      if (::unlink(host.c_str()) != 0)
-        throw FileError(errno, path);
-      return;
-    }
-    if (S_ISDIR(st.st_mode))
-      throw FileError(EISDIR, path);
-    if (IsReadOnly(st))
-      throw AccessDenied(path);
-    if (IsHeld(host, st))
-      throw SharingViolation(path);
+    CheckDelete(EntryOf(host, st), path, [&] { return IsHeld(host, st); });
     if (::unlink(host.c_str()) != 0)
       throw FileError(errno, path);
   }
@@ -191,12 +192,11 @@ class HostEnv final : public Env {
     }, dst{};
     if (::lstat(from.c_str(), &src) != 0)
       throw FileError(errno, source);
-    if (S_ISREG(src.st_mode) && IsHeld(from, src))
-      throw SharingViolation(source);
-    if (::lstat(to.c_str(), &dst) == 0) {
-      // The same file under another spelling is a change of letter case, which Windows allows.
-      if (dst.st_dev != src.st_dev || dst.st_ino != src.st_ino)
-        throw AlreadyExists(target);
+    const bool present = ::lstat(to.c_str(), &dst) == 0;
+    if (CheckMove(
+            EntryOf(from, src), source, [&] { return IsHeld(from, src); },
+            present ? EntryOf(to, dst) : Entry{}, present && SameFile(src, dst), target)) {
+      // The host found the existing spelling; the new one is as written.
       to = to.parent_path() / LastComponent(target);
     }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
@@ -219,19 +219,9 @@ class HostEnv final : public Env {
     }, dst{};
     if (::lstat(from.c_str(), &src) != 0)
       throw FileError(errno, replacement);
-    if (S_ISLNK(src.st_mode))
-      throw FileError(ELOOP, replacement);
-    if (IsHeld(from, src))
-      throw SharingViolation(replacement);
+    CheckReplacement(EntryOf(from, src), replacement, [&] { return IsHeld(from, src); });
     const bool replacing = ::lstat(to.c_str(), &dst) == 0;
-    if (replacing) {
-      if (S_ISLNK(dst.st_mode))
-        throw FileError(ELOOP, target);
-      if (IsReadOnly(dst))
-        throw AccessDenied(target);
-      if (IsHeld(to, dst))
-        throw SharingViolation(target);
-    }
+    CheckReplaced(replacing ? EntryOf(to, dst) : Entry{}, target, [&] { return IsHeld(to, dst); });
     // What takes the target's place is the target to whoever looks at it: its owner, group and
     // mode, or those of its folder for a new name. And it is on the disk before the name moves,
     // so that a loss of power never leaves the name on a file whose contents did not make it.
@@ -246,8 +236,8 @@ class HostEnv final : public Env {
     if (::mkdir(host.c_str(), 0777) != 0) {
       const int err = errno;
       if (err == EEXIST)
-        throw Error(kErrPathFileAccess, "Priečinok " + path + " už existuje.");
-      throw err == ENOENT ? Error(kErrPathNotFound, "Cesta " + path + " sa nenašla.") : FileError(err, path);
+        throw FolderTaken(path);
+      throw err == ENOENT ? PathNotFound(path) : FileError(err, path);
     }
     TakeOwner(host, path, FolderOf(host, path));
     NoteNewEntry(host.parent_path(), host.filename().string());
@@ -285,7 +275,7 @@ class HostEnv final : public Env {
 
   void WriteFile(const std::string& path, const std::string& bytes) override {
     const WinNamespace::Found found = ns_.Locate(path);
-    CheckWritableTarget(found, path, false, nullptr);
+    CheckWriteTarget(EntryOf(found), path, false, false, [&] { return IsHeld(found.host, found.st); });
     WriteWhole(
         found.host, path, [&](int out) { WriteAll(out, bytes.data(), bytes.size(), path); },
         found.exists ? found.st.st_mode & 07777 : 0666 & ~CurrentUmask(), nullptr, false, Durability::kOnDisk,
@@ -296,16 +286,7 @@ class HostEnv final : public Env {
     const fs::path host = ns_.ToHost(path);
     struct stat st {};
     const bool existed = ::lstat(host.c_str(), &st) == 0;
-    if (existed) {
-      if (S_ISLNK(st.st_mode))
-        throw FileError(ELOOP, path);
-      if (S_ISDIR(st.st_mode))
-        throw FileError(EISDIR, path);
-      if (IsReadOnly(st))
-        throw AccessDenied(path);
-      if (IsHeld(host, st))
-        throw SharingViolation(path);
-    }
+    CheckAppendTarget(existed ? EntryOf(host, st) : Entry{}, path, [&] { return IsHeld(host, st); });
     // A plain append: once write() returns the line survives the end of this process, which
     // is all the log needs; no fsync, so logging never waits for the disk. O_NOFOLLOW: a link that
     // appears in the file's place after the look above is refused too.
@@ -486,29 +467,6 @@ class HostEnv final : public Env {
     }
   }
 
-  // The Windows rules for overwriting an existing target, as the look-up found it.
-  void CheckWritableTarget(const WinNamespace::Found& target, const std::string& path, bool fail_if_exists,
-                           const struct stat* source) {
-    // Writing a name never goes through a link there: what it reaches may lie anywhere.
-    if (target.link)
-      throw FileError(ELOOP, path);
-    if (!target.exists)
-      return;
-    const fs::path& host = target.host;
-    const struct stat& st = target.st;
-    if (S_ISDIR(st.st_mode))
-      throw FileError(EISDIR, path);
-    if (fail_if_exists)
-      throw AlreadyExists(path);
-    if (source != nullptr && source->st_dev == st.st_dev && source->st_ino == st.st_ino) {
-      throw SharingViolation(path);
-    }
-    if (IsReadOnly(st) || IsHiddenName(host))
-      throw AccessDenied(path);
-    if (IsHeld(host, st))
-      throw SharingViolation(path);
-  }
-
   std::vector<std::string> List(const std::string& folder, const std::string& pattern, bool folders) {
     std::vector<std::string> names;
     fs::path host;
@@ -518,8 +476,8 @@ class HostEnv final : public Env {
       return names;
     }
     ForEachEntry(host, [&](const std::string& name, const struct stat& st) {
-      if (name[0] == '.')
-        return;  // hidden: not a normal entry
+      if (IsHiddenName(name))
+        return;  // not a normal entry
       if ((folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) && MatchesWildcard(name, pattern)) {
         names.push_back(name);
       }

@@ -20,12 +20,24 @@ Error NotFound(const std::string& path) {
   return Error(kErrFileNotFound, "Súbor " + path + " sa nenašiel.");
 }
 
+Error PathNotFound(const std::string& path) {
+  return Error(kErrPathNotFound, "Cesta " + path + " sa nenašla.");
+}
+
+Error FileFolderNotFound(const std::string& path) {
+  return Error(kErrPathNotFound, "Cesta k súboru " + path + " sa nenašla.");
+}
+
+Error FolderTaken(const std::string& path) {
+  return Error(kErrPathFileAccess, "Priečinok " + path + " už existuje.");
+}
+
 Error FileError(int errno_value, const std::string& path) {
   switch (errno_value) {
     case ENOENT:
       return NotFound(path);
     case ENOTDIR:
-      return Error(kErrPathNotFound, "Cesta " + path + " sa nenašla.");
+      return PathNotFound(path);
     case EACCES:
     case EPERM:
       return AccessDenied(path);
@@ -42,7 +54,9 @@ Error FileError(int errno_value, const std::string& path) {
     case EWOULDBLOCK:
       return SharingViolation(path);
     case ENOSPC:
+#ifdef EDQUOT  // the Windows C runtime has no quota error: a full quota is a full disk there
     case EDQUOT:
+#endif
       return Error(kErrDiskFull, "Na disku nie je dosť miesta pre " + path + ".");
     case ELOOP:
       return Error(kErrPathFileAccess,

@@ -17,5 +17,11 @@ Error SharingViolation(const std::string& path);
 Error AccessDenied(const std::string& path);
 Error AlreadyExists(const std::string& path);
 Error NotFound(const std::string& path);
+// A folder on the way to `path` does not exist.
+Error PathNotFound(const std::string& path);
+// The folder that a file is to be written into does not exist.
+Error FileFolderNotFound(const std::string& path);
+// A folder cannot be made where a folder of that name already is.
+Error FolderTaken(const std::string& path);
 
 }  // namespace halv::platform

@@ -138,8 +138,7 @@ void Fill(int fd, const std::string& path, const std::function<void(int)>& write
 }
 
 Error NoFolder(int err, const std::string& path) {
-  return err == ENOENT ? Error(kErrPathNotFound, "Cesta k súboru " + path + " sa nenašla.")
-                       : FileError(err, path);
+  return err == ENOENT ? FileFolderNotFound(path) : FileError(err, path);
 }
 
 // Gives the unnamed file `fd` the name `host`. Linking the descriptor itself saves a walk through

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/folder_names.h"
 #include "platform/text.h"
+#include "platform/windows_paths.h"
 
 namespace halv::platform {
 namespace fs = std::filesystem;
@@ -18,36 +19,6 @@ namespace {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
-}
-
-std::vector<std::string> SplitComponents(std::string_view path) {
-  std::vector<std::string> parts;
-  std::size_t at = 0;
-  while (at < path.size()) {
-    const std::size_t end = path.find_first_of("\\/", at);
-    const std::size_t stop = end == std::string_view::npos ? path.size() : end;
-    if (stop > at)
-      parts.emplace_back(path.substr(at, stop - at));
-    at = stop + 1;
-  }
-  return parts;
-}
-
-// Applies "." and ".."; ".." never climbs above the drive or share.
-std::vector<std::string> Normalize(std::vector<std::string> parts, std::size_t fixed = 0) {
-  std::vector<std::string> out;
-  out.reserve(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i >= fixed && parts[i] == ".")
-      continue;
-    if (i >= fixed && parts[i] == "..") {
-      if (out.size() > fixed)
-        out.pop_back();
-      continue;
-    }
-    out.push_back(std::move(parts[i]));
-  }
-  return out;
 }
 
 // How many leading components `prefix` shares with `path`, or -1 when it is no prefix.
@@ -218,11 +189,6 @@ std::string WinNamespace::ToWindows(const fs::path& host_path) const {
   if (out.size() == 2 && out[1] == ':')
     out += "\\";
   return out;
-}
-
-std::string LastComponent(const std::string& windows_path) {
-  const std::vector<std::string> parts = SplitComponents(windows_path);
-  return parts.empty() ? std::string() : parts.back();
 }
 
 }  // namespace halv::platform

@@ -57,7 +57,4 @@ class WinNamespace {
   std::string drive_c_;
 };
 
-// The last component of a Windows path as written ("Data" of "C:\Halvora\Data\").
-std::string LastComponent(const std::string& windows_path);
-
 }  // namespace halv::platform

@@ -1,9 +1,9 @@
 // The Windows rules hold even for root, which the host alone would let through.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 #include "platform/env.h"
 #include "platform/error.h"
@@ -12,6 +12,11 @@
 namespace halv::platform {
 namespace {
 namespace fs = std::filesystem;
+
+// A host path from UTF-8, as it must be built where narrow paths are in the ANSI code page.
+fs::path Utf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
 
 class FileRulesTest : public ::testing::Test {
  protected:
@@ -85,7 +90,7 @@ TEST_F(FileRulesTest, CopyKeepsContentsReadOnlyStateAndTimeAndLeavesNoTemporaryF
   env().CopyFile(dir + "NEW.TXT", dir + "kópia.txt", false);
   EXPECT_EQ(Host("kópia.txt"), "new");
   EXPECT_EQ(env().GetFileAttributes(dir + "kópia.txt") & kAttrReadOnly, kAttrReadOnly);
-  EXPECT_EQ(fs::last_write_time(root_.DriveC() / "Halvora/kópia.txt"), when);
+  EXPECT_EQ(fs::last_write_time(root_.DriveC() / Utf8("Halvora/kópia.txt")), when);
   env().CopyFile(dir + "new.txt", dir + "old.txt", false);  // overwrite a writable file
   EXPECT_EQ(Host("old.txt"), "new");
   std::size_t entries = 0;
@@ -97,10 +102,10 @@ TEST_F(FileRulesTest, CopyKeepsContentsReadOnlyStateAndTimeAndLeavesNoTemporaryF
 TEST_F(FileRulesTest, RenamesFilesAndFoldersWithoutReplacing) {
   const std::string dir = "C:\\Halvora\\";
   env().MoveFile(dir + "new.txt", dir + "Nový.txt");
-  EXPECT_TRUE(fs::exists(root_.DriveC() / "Halvora/Nový.txt"));
+  EXPECT_TRUE(fs::exists(root_.DriveC() / Utf8("Halvora/Nový.txt")));
   env().MoveFile(dir + "nový.txt", dir + "NOVÝ.TXT");  // a change of letter case only
-  EXPECT_TRUE(fs::exists(root_.DriveC() / "Halvora/NOVÝ.TXT"));
-  EXPECT_FALSE(fs::exists(root_.DriveC() / "Halvora/Nový.txt"));
+  EXPECT_TRUE(fs::exists(root_.DriveC() / Utf8("Halvora/NOVÝ.TXT")));
+  EXPECT_FALSE(fs::exists(root_.DriveC() / Utf8("Halvora/Nový.txt")));
   env().CreateFolder(dir + "Temp");
   env().MoveFile(dir + "temp", dir + "Upg");
   EXPECT_TRUE(env().FolderExists(dir + "UPG"));

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/error.h"
+#include "platform/windows_paths.h"
 #include "support/temp_root.h"
 
 namespace halv::platform {
