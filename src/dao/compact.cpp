@@ -5,6 +5,7 @@
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
 #include "platform/file_hold.h"
+#include "util/utf8_path.h"
 
 namespace halv::dao {
 namespace {
@@ -48,7 +49,7 @@ void DBEngine::CompactDatabase(const std::string& source, const std::string& des
       {
         // Finished before the source closes: a statement still alive would keep it open.
         Statement vacuum(*c, "VACUUM INTO ?");
-        vacuum.Bind(1, Value(target.string()));
+        vacuum.Bind(1, Value(util::Utf8Path(target)));
         vacuum.Step();
       }
       c->Close();

@@ -14,17 +14,20 @@
 #include "dao/recordset.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
+#include "util/utf8_path.h"
 
 namespace halv::dao {
 namespace {
 namespace fs = std::filesystem;
 
 // The URI that opens the host file `host` for reading only: every byte but the plain ones
-// escaped, so that no "?", "#" or "%" of the path reads as a part of the URI.
+// escaped, so that no "?", "#" or "%" of the path reads as a part of the URI. A Windows path
+// ("C:/..." or "//server/share/...") gets the "/" that puts it after an empty authority.
 std::string ReadOnlyUri(const std::filesystem::path& host) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file://";
-  for (const char ch : host.string()) {
+  const std::string path = util::GenericUtf8Path(host);
+  std::string uri = path.starts_with('/') ? "file://" : "file:///";
+  for (const char ch : path) {
     const auto byte = static_cast<unsigned char>(ch);
     const bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
                        ch == '/' || ch == '.' || ch == '_' || ch == '-' || ch == '~';
@@ -92,7 +95,7 @@ void Connection::OpenFile(bool create) {
   // URI file names let a linked file be attached for reading only ("?mode=ro").
   const int flags =
       (read_only_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-  const int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
+  const int rc = sqlite3_open_v2(util::Utf8Path(file).c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     Close();
     throw rc == SQLITE_NOTADB ? NotDatabase(path_) : EngineFailure(path_, sqlite3_errstr(rc));
@@ -307,7 +310,7 @@ std::string Connection::Attach(const std::string& path) {
     a.read_only = true;
   }
   Statement attach(*this, "ATTACH ? AS " + QuoteName(a.schema));
-  attach.Bind(1, Value(a.read_only ? ReadOnlyUri(file) : file.string()));
+  attach.Bind(1, Value(a.read_only ? ReadOnlyUri(file) : util::Utf8Path(file)));
   attach.Step();
   bool ours = false;
   try {

@@ -1,19 +1,17 @@
 #include "ui/rtf_reader.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/utf16.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/text.h"
+#include "ui/code_page.h"
+#include "ui/utf16.h"
 
 namespace halv::ui {
 namespace {
@@ -73,53 +71,6 @@ int CharsetCodePage(int charset) {
   }
   return 0;
 }
-
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-// Windows code pages by number, each opened once per document. A page that ICU does not know
-// reads as 1250.
-class CodePages {
- public:
-  std::u32string Decode(std::string_view bytes, int code_page) {
-    std::u32string out;
-    UConverter* conv = Get(code_page);
-    if (conv == nullptr)
-      return out;
-    std::u16string wide(2 * bytes.size() + 1, u'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t n =
-        ucnv_toUChars(conv, reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
-                      bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    if (U_FAILURE(status))
-      return out;
-    for (int32_t i = 0; i < n;) {
-      UChar32 c;
-      U16_NEXT(wide.data(), i, n, c);
-      if (IsShown(static_cast<char32_t>(c)))
-        out += static_cast<char32_t>(c);
-    }
-    return out;
-  }
-
- private:
-  UConverter* Get(int code_page) {
-    auto it = open_.find(code_page);
-    if (it == open_.end()) {
-      UErrorCode status = U_ZERO_ERROR;
-      const std::string name = "windows-" + std::to_string(code_page);
-      // ucnv_open answers null for a page it does not know.
-      it = open_.emplace(code_page, Converter(ucnv_open(name.c_str(), &status))).first;
-    }
-    if (!it->second && code_page != kDefaultCodePage)
-      return Get(kDefaultCodePage);
-    return it->second.get();
-  }
-
-  std::map<int, Converter> open_;
-};
 
 enum class Destination { kBody, kSkip, kFontTable, kColorTable };
 
@@ -464,15 +415,15 @@ class RtfReader {
   void Unicode(int value) {
     fallback_left_ = static_cast<std::size_t>(Top().fallback_length);
     char32_t c = static_cast<char32_t>(value < 0 ? value + 65536 : value);
-    if (U16_IS_LEAD(c)) {
+    if (IsLeadSurrogate(c)) {
       Append({});  // shows a lead surrogate that no trail followed
       high_surrogate_ = c;
       return;
     }
-    if (U16_IS_TRAIL(c) && high_surrogate_ != 0) {
-      c = static_cast<char32_t>(U16_GET_SUPPLEMENTARY(high_surrogate_, c));
+    if (IsTrailSurrogate(c) && high_surrogate_ != 0) {
+      c = Supplementary(high_surrogate_, c);
       high_surrogate_ = 0;
-    } else if (U16_IS_TRAIL(c) || c > 0xFFFF) {
+    } else if (IsTrailSurrogate(c) || c > 0xFFFF) {
       c = U'\uFFFD';
     }
     if (IsShown(c))
@@ -531,9 +482,13 @@ class RtfReader {
   void FlushText() {
     if (pending_.empty())
       return;
-    const std::u32string decoded = pages_.Decode(pending_, CurrentCodePage());
+    std::u32string shown;
+    for (const char32_t c : DecodeCodePage(pending_, CurrentCodePage())) {
+      if (IsShown(c))
+        shown += c;
+    }
     pending_.clear();
-    Append(text::ToUtf8(decoded));
+    Append(text::ToUtf8(shown));
   }
 
   void AppendChar(char32_t c) { Append(text::ToUtf8(std::u32string(1, c))); }
@@ -570,7 +525,6 @@ class RtfReader {
   std::size_t fallback_left_ = 0;
   char32_t high_surrogate_ = 0;
   std::string pending_;  // text bytes not yet decoded
-  CodePages pages_;
   int code_page_ = kDefaultCodePage;
   int default_font_ = -1;
   std::map<int, FontEntry> fonts_;

@@ -1,7 +1,5 @@
 #include "halvdb/server_view.h"
 
-#include <stdlib.h>
-
 #include <set>
 #include <stdexcept>
 
@@ -9,6 +7,7 @@
 #include "dao/odbc/odbc_handles.h"
 #include "dao/odbc/odbc_table.h"
 #include "platform/text.h"
+#include "util/private_folder.h"
 
 namespace halv::halvdb {
 
@@ -23,10 +22,9 @@ ServerView::ServerView(dao::DBEngine& engine, platform::Env& env, const std::str
     dao::odbc::OdbcConnection server(connect.substr(5));
     tables = dao::odbc::ListTables(server);
   }
-  std::string folder = (std::filesystem::temp_directory_path() / "halvdb-XXXXXX").string();
-  if (::mkdtemp(folder.data()) == nullptr)
+  folder_ = util::MakePrivateFolder("halvdb-");
+  if (folder_.empty())
     throw std::runtime_error("Dočasný priečinok pre pohľad na zdroj ODBC sa nedá vytvoriť.");
-  folder_ = folder;
   try {
     db_ = engine.CreateDatabase(env.WindowsPath(folder_ / "server.mdb"), dao::dbLangCzech);
     // A name that two schemas share is linked once, from the first schema the server lists.

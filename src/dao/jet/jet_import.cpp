@@ -7,6 +7,7 @@
 #include "dao/jet/jet_ddl.h"
 #include "dao/jet/jet_reader.h"
 #include "platform/error.h"
+#include "util/utf8_path.h"
 
 namespace halv::dao::jet {
 namespace {
@@ -62,7 +63,7 @@ void Remove(platform::Env& env, const std::string& path) {
 
 void ImportGenuine(platform::Env& env, DBEngine& engine, const std::string& source,
                    const std::string& target) {
-  const auto reader = JetReader::Open(env.HostPath(source).string());
+  const auto reader = JetReader::Open(util::Utf8Path(env.HostPath(source)));
   auto db = engine.CreateDatabase(target, LocaleOf(*reader));
   try {
     Build(*reader, *db);

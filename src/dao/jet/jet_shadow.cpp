@@ -1,7 +1,5 @@
 #include "dao/jet/jet_shadow.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <map>
 #include <system_error>
@@ -11,6 +9,7 @@
 #include "dao/errors.h"
 #include "dao/jet/jet_format.h"
 #include "dao/jet/jet_import.h"
+#include "util/private_folder.h"
 
 namespace halv::dao::jet {
 namespace fs = std::filesystem;
@@ -37,17 +36,19 @@ class ShadowFolder {
     if (!folder_.empty())
       fs::remove_all(folder_, ec);
   }
-  const fs::path& Folder() {
+  // The folder made on the first call; a failure names the database whose shadow it was to hold.
+  const fs::path& Folder(std::string_view database) {
     if (folder_.empty()) {
-      std::string name = (fs::temp_directory_path() / "halv-jet-XXXXXX").string();
-      if (::mkdtemp(name.data()) == nullptr)  // made with mode 0700
-        throw EngineFailure(name, "dočasný priečinok sa nedá vytvoriť");
-      folder_ = name;
+      folder_ = util::MakePrivateFolder("halv-jet-");
+      if (folder_.empty())
+        throw EngineFailure(database, "dočasný priečinok sa nedá vytvoriť");
     }
     return folder_;
   }
   std::map<Version, fs::path>& Made() { return made_; }
-  fs::path NextFile() { return Folder() / (std::to_string(++made_count_) + ".mdb"); }
+  fs::path NextFile(std::string_view database) {
+    return Folder(database) / (std::to_string(++made_count_) + ".mdb");
+  }
 
  private:
   fs::path folder_;
@@ -76,7 +77,7 @@ fs::path ShadowOf(platform::Env& env, const std::string& path, const fs::path& h
   std::map<Version, fs::path>& made = Shadows().Made();
   if (const auto found = made.find(version); found != made.end() && fs::exists(found->second, ec))
     return found->second;
-  const fs::path shadow = Shadows().NextFile();
+  const fs::path shadow = Shadows().NextFile(path);
   DBEngine engine(env);
   ImportGenuine(env, engine, path, env.WindowsPath(shadow));
   made[version] = shadow;

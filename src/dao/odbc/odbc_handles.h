@@ -1,10 +1,8 @@
 #pragma once
 
-// The handles of unixODBC, each freed by the object that owns it, and the driver's diagnostics
-// as the engine's errors. A connection is used from one thread. Internal to the engine.
-
-#include <sql.h>
-#include <sqlext.h>
+// The ODBC handles (unixODBC on Linux, the system's odbc32 on Windows), each freed by the object
+// that owns it, and the driver's diagnostics as the engine's errors. A connection is used from
+// one thread. Internal to the engine.
 
 #include <functional>
 #include <map>
@@ -15,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dao/odbc/odbc_api.h"
 #include "platform/error.h"
 
 namespace halv::dao::odbc {

@@ -1,7 +1,5 @@
 #include "dao/odbc/odbc_table.h"
 
-#include <sqlext.h>
-
 #include <algorithm>
 #include <optional>
 

@@ -1,7 +1,5 @@
 #include "dao/odbc/odbc_types.h"
 
-#include <sqlext.h>
-
 #include <charconv>
 
 #include "dao/constants.h"

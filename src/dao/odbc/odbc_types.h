@@ -4,12 +4,11 @@
 // sends is read as the Jet value the column holds, and a Jet value goes to the server as a text
 // that the server SQL casts to the column's own type. Internal to the engine.
 
-#include <sql.h>
-
 #include <optional>
 #include <string>
 
 #include "dao/field_type.h"
+#include "dao/odbc/odbc_api.h"
 #include "dao/value.h"
 
 namespace halv::dao::odbc {
