@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format ccache
   clang libclang-rt-14-dev llvm
   qt6-base-dev libgl-dev
-  libsqlite3-dev sqlite3 libicu-dev libarchive-dev libfmt-dev libcli11-dev libssl-dev
+  libsqlite3-dev sqlite3 libicu-dev libarchive-dev zlib1g-dev libfmt-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   unixodbc unixodbc-dev postgresql-15 odbc-postgresql
   mdbtools libmdb3 mdbtools-dev

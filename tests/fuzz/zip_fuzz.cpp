@@ -17,7 +17,6 @@
 //   file once, and the target holds nothing new that the archive does not name (no temporary
 //   file left behind).
 
-#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -93,8 +92,6 @@ struct InMemoryTemporaries {
 class Fixture : private InMemoryTemporaries {
  public:
   Fixture() {
-    // As the extractor's main: libarchive hands names over in the locale's character set.
-    std::setlocale(LC_CTYPE, "C.UTF-8");
     fuzz_ = root_.DriveC() / "Fuzz";
     target_ = fuzz_ / "Upg";
     program_ = fuzz_ / "HalvXUpg.exe";
@@ -208,7 +205,7 @@ class Fixture : private InMemoryTemporaries {
 
   void CheckUnpacked(const halv::sfx::ArchiveContents& contents, const std::string& out) const {
     const halv::sfx::OwnPayload payload(program_, kProgram);
-    halv::sfx::ZipReader reader(payload.Fd(), payload.Offset(), payload.Size());
+    halv::sfx::ZipReader reader(payload);
     std::size_t files = 0;
     std::set<std::string> named;  // the places of the entries and the folders on their way
     for (const halv::sfx::Entry& entry : contents.entries) {

@@ -306,6 +306,11 @@ TEST_F(ExtractorTest, NothingIsWrittenUntilTheWholeArchiveHasPassed) {
   } cases[] = {
       {"a wrong CRC in the last entry", WithWrongCrc(Zip(good), "Novinky.rtf"), 2,
        "Archív upgradu je poškodený: položka 'Novinky.rtf' sa nedá rozbaliť"},
+      // A reader that goes by local headers would write ../Novi.rtf outside the target.
+      {"a local header that names another file than the directory",
+       WithLocalName(Zip(good), "Novinky.rtf", "../Novi.rtf"), 2,
+       "Archív upgradu je poškodený: položka 'Novinky.rtf' sa nedá rozbaliť (jej hlavička nesedí so "
+       "zoznamom"},
       {"names that differ in letter case only", with({{Item::kFile, "UPG.INI", "iný"}}), 2,
        "Archív upgradu je poškodený: 'UPG.INI' a 'Upg.ini' sa líšia len veľkosťou písmen"},
       {"folders that differ in letter case only", with({{Item::kFile, "DÁTA/Ulice.mdb", "ulice"}}), 2,

@@ -21,6 +21,17 @@ class HalvpackTest : public ::testing::Test {
   }
   fs::path Payload() const { return root_.Root() / "payload"; }
 
+  // The headers by which a file is a Windows program: "MZ", at 0x3C the offset of "PE\0\0".
+  fs::path WindowsProgram() {
+    std::string bytes(0x80, '\0');
+    bytes.replace(0, 2, "MZ");
+    bytes[0x3C] = 0x40;
+    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+    const fs::path exe = root_.Root() / "halvsfx.exe";
+    WriteBytes(exe, bytes);
+    return exe;
+  }
+
   TempRoot root_;
 };
 
@@ -39,6 +50,18 @@ TEST_F(HalvpackTest, SameFolderGivesTheSameBytesAndTheExtractorComesFirst) {
   EXPECT_EQ(bytes.compare(0, sfx.size(), sfx), 0);
   EXPECT_EQ(ArchiveRangeOf(bytes).offset, sfx.size());
   EXPECT_EQ(fs::status(a).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+}
+
+TEST_F(HalvpackTest, PacksOntoTheWindowsExtractorWhenToldTo) {
+  const fs::path out = root_.Root() / "HalvXUpg.exe";
+  const fs::path windows = WindowsProgram();
+  const Outcome run = RunProgram(
+      {HALV_HALVPACK, Payload().string(), "-o", out.string(), "--windows", windows.string()}, root_.Root());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string bytes = ReadBytes(out);
+  const std::string extractor = ReadBytes(windows);
+  EXPECT_EQ(bytes.compare(0, extractor.size(), extractor), 0);
+  EXPECT_EQ(ArchiveRangeOf(bytes).offset, extractor.size());
 }
 
 TEST_F(HalvpackTest, RefusesWhatThePayloadCannotHoldAndWritesNothing) {
@@ -82,7 +105,16 @@ TEST_F(HalvpackTest, RefusesWhatThePayloadCannotHoldAndWritesNothing) {
        [] {},
        {Payload().string(), "-o", out.string(), "--sfx", (root_.Root() / "used.exe").string()},
        "už nesie archív"},
+      {"the Linux extractor as the Windows one",
+       [] {},
+       {Payload().string(), "-o", out.string(), "--windows", HALV_HALVSFX},
+       "nie je program pre Windows"},
+      {"the Windows extractor as the Linux one",
+       [] {},
+       {Payload().string(), "-o", out.string(), "--sfx", (root_.Root() / "halvsfx.exe").string()},
+       "je program pre Windows; zadajte ho cez --windows"},
   };
+  WindowsProgram();
   const fs::path used = root_.Root() / "used.exe";
   ASSERT_EQ(RunProgram({HALV_HALVPACK, Payload().string(), "-o", used.string()}, root_.Root()).exit_code, 0);
   const auto clean = TreeOf(Payload());

@@ -137,6 +137,14 @@ std::string WithDeclaredSize(std::string zip, const std::string& name, uint64_t 
   return zip;
 }
 
+std::string WithLocalName(std::string zip, const std::string& name, const std::string& other) {
+  if (other.size() != name.size())
+    throw std::runtime_error("the local name must be as long as " + name);
+  const std::size_t local = GetUint32(zip, CentralHeaderOf(zip, name) + 42);
+  zip.replace(local + 30, other.size(), other);
+  return zip;
+}
+
 void WriteSelfExtractor(const fs::path& out, const std::string& zip) {
   std::string bytes = ReadBytes(HALV_HALVSFX);
   const uint64_t offset = bytes.size();

@@ -31,6 +31,10 @@ std::string WithWrongCrc(std::string zip, const std::string& name);
 // local and central headers, through Zip64 extra fields); its data stay as they are.
 std::string WithDeclaredSize(std::string zip, const std::string& name, uint64_t size);
 
+// The archive with the name in the local header of the entry `name` replaced by `other` (of the
+// same length), the central directory still naming it `name`.
+std::string WithLocalName(std::string zip, const std::string& name, const std::string& other);
+
 // Writes an executable self-extractor: the real halvsfx, the archive, and the trailer built
 // here from its documented layout ("HALVSFX1", offset and size as little-endian uint64, the
 // SHA-256 of the archive).

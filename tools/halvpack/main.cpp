@@ -1,5 +1,6 @@
-// halvpack SOURCE_DIR -o FILE [--sfx PATH]: packs a payload folder into the self-extracting
-// HalvXUpg.exe. Exit codes: 0 written; 2 the payload could not be built (the reason on
+// halvpack SOURCE_DIR -o FILE [--sfx PATH | --windows PATH]: packs a payload folder into the
+// self-extracting HalvXUpg.exe, for Linux onto halvsfx, for Windows onto halvsfx.exe of the
+// Windows build. Exit codes: 0 written; 2 the payload could not be built (the reason on
 // stderr); command line errors exit with CLI11's codes.
 
 #include <CLI/CLI.hpp>
@@ -11,6 +12,7 @@
 
 #include "halvpack/pack.h"
 #include "halvpack/source_tree.h"
+#include "halvpack/windows_program.h"
 
 namespace fs = std::filesystem;
 
@@ -39,17 +41,28 @@ int main(int argc, char** argv) {
   fs::path source;
   fs::path output;
   fs::path sfx;
+  fs::path windows;
   app.add_option("SOURCE_DIR", source, "Priečinok, ktorého súbory a podpriečinky balík ponesie")->required();
   app.add_option("-o,--output", output, "Výsledný súbor (HalvXUpg.exe)")->required();
-  app.add_option("--sfx", sfx, "Samorozbaľovací program halvsfx (inak ten vedľa halvpack)");
+  CLI::Option* linux_sfx =
+      app.add_option("--sfx", sfx, "Samorozbaľovací program halvsfx (inak ten vedľa halvpack)");
+  app.add_option("--windows", windows, "Samorozbaľovací program halvsfx.exe pre Windows")
+      ->excludes(linux_sfx);
   CLI11_PARSE(app, argc, argv);
 
   try {
-    if (sfx.empty())
+    const bool for_windows = !windows.empty();
+    if (for_windows)
+      sfx = windows;
+    else if (sfx.empty())
       sfx = SfxBesideMe();
     if (!fs::is_regular_file(sfx))
+      throw std::runtime_error("Samorozbaľovací program " + sfx.string() + " sa nenašiel; zadajte ho cez " +
+                               (for_windows ? "--windows." : "--sfx."));
+    if (halv::pack::IsWindowsProgram(sfx) != for_windows)
       throw std::runtime_error("Samorozbaľovací program " + sfx.string() +
-                               " sa nenašiel; zadajte ho cez --sfx.");
+                               (for_windows ? " nie je program pre Windows."
+                                            : " je program pre Windows; zadajte ho cez --windows."));
     if (IsInside(output, source))
       throw std::runtime_error("Výsledný súbor " + output.string() + " nesmie ležať v zdrojovom priečinku.");
     halv::pack::WritePayload(sfx, halv::pack::ListSourceTree(source), output);

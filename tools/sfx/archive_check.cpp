@@ -13,9 +13,9 @@ namespace halv::sfx {
 ArchiveContents ListArchive(const OwnPayload& payload) {
   ArchiveContents contents;
   payload::NameSet names;
-  ZipReader reader(payload.Fd(), payload.Offset(), payload.Size());
-  while (archive_entry* header = reader.Next()) {
-    Entry entry = CheckedEntry(header);
+  ZipReader reader(payload);
+  while (const ZipEntry* header = reader.Next()) {
+    Entry entry = CheckedEntry(*header);
     const std::string clash = names.Add(entry.name, entry.folder);
     if (!clash.empty())
       throw SfxError(kExitDamaged, "Archív upgradu je poškodený: " + clash + ". Nič sa nerozbalilo.");
@@ -27,7 +27,7 @@ ArchiveContents ListArchive(const OwnPayload& payload) {
 }
 
 void VerifyData(const OwnPayload& payload, const ArchiveContents& contents) {
-  ZipReader reader(payload.Fd(), payload.Offset(), payload.Size());
+  ZipReader reader(payload);
   for (const Entry& entry : contents.entries) {
     if (reader.Next() == nullptr)
       throw SfxError(kExitDamaged, "Archív upgradu je poškodený: zoznam položiek sa pri čítaní zmenil.");

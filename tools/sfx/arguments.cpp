@@ -1,9 +1,10 @@
 #include "sfx/arguments.h"
 
+#include <algorithm>
 #include <deque>
+#include <string_view>
 
 #include "platform/command_line.h"
-#include "platform/text.h"
 #include "sfx/sfx_error.h"
 
 namespace halv::sfx {
@@ -11,8 +12,16 @@ namespace {
 
 constexpr std::string_view kDirSwitch = "/dir=";
 
+// The switches are ASCII, and so is the case they are compared without.
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text::EqualsNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         EqualsNoCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 bool IsSeparator(char c) {
@@ -46,7 +55,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
   while (!pending.empty()) {
     const std::string arg = pending.front();
     pending.pop_front();
-    if (text::EqualsNoCase(arg, "/silent")) {
+    if (EqualsNoCase(arg, "/silent")) {
       parsed.silent = true;
       continue;
     }

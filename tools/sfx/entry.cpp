@@ -1,61 +1,77 @@
 #include "sfx/entry.h"
 
-#include <archive_entry.h>
-
 #include "sfx/entry_name.h"
 #include "sfx/sfx_error.h"
 
 namespace halv::sfx {
 namespace {
 
+constexpr uint16_t kMadeOnUnix = 3;
+constexpr uint32_t kTypeMask = 0170000;
+constexpr uint32_t kRegular = 0100000;
+constexpr uint32_t kDirectory = 0040000;
+constexpr uint32_t kSymlink = 0120000;
+constexpr uint32_t kDosDirectory = 0x10;
+constexpr uint16_t kEncrypted = 0x0001;
+constexpr uint16_t kStrongEncryption = 0x0040;
+
 [[noreturn]] void Unsafe(const std::string& name, const std::string& reason) {
   throw SfxError(kExitUnsafeEntry,
                  "Archív obsahuje nebezpečnú položku '" + name + "': " + reason + ". Nič sa nerozbalilo.");
 }
 
-// The stored name. The program runs in a UTF-8 locale, so libarchive hands names that the zip
-// marks as UTF-8 over as they are, and takes unmarked ones byte for byte.
-std::string NameOf(archive_entry* entry) {
-  const char* name = archive_entry_pathname(entry);
-  if (name == nullptr)
-    name = archive_entry_pathname_utf8(entry);
-  if (name == nullptr)
-    throw SfxError(kExitDamaged, "Archív upgradu je poškodený: názov položky sa nedá prečítať.");
-  return name;
+// The time of the DOS fields, read as local time, as zip tools write it.
+std::optional<std::time_t> DosTime(uint16_t time, uint16_t date) {
+  if (date == 0)
+    return std::nullopt;
+  std::tm parts{};
+  parts.tm_year = 80 + (date >> 9);
+  parts.tm_mon = ((date >> 5) & 0xF) - 1;
+  parts.tm_mday = date & 0x1F;
+  parts.tm_hour = time >> 11;
+  parts.tm_min = (time >> 5) & 0x3F;
+  parts.tm_sec = (time & 0x1F) * 2;
+  parts.tm_isdst = -1;
+  const std::time_t t = std::mktime(&parts);
+  return t == -1 ? std::nullopt : std::optional<std::time_t>(t);
 }
 
 }  // namespace
 
-Entry CheckedEntry(archive_entry* entry) {
+Entry CheckedEntry(const ZipEntry& entry) {
   Entry checked;
-  checked.name = NameOf(entry);
-  if (archive_entry_hardlink(entry) != nullptr)
-    Unsafe(checked.name, "pevný odkaz na iný súbor");
-  switch (archive_entry_filetype(entry)) {
-    case AE_IFREG:
-      break;
-    case AE_IFDIR:
-      checked.folder = true;
-      break;
-    case AE_IFLNK:
-      Unsafe(checked.name, "symbolický odkaz");
-    default:
-      Unsafe(checked.name, "zariadenie alebo iný zvláštny súbor");
+  checked.name = entry.name;
+  const bool slash = !entry.name.empty() && entry.name.back() == '/';
+  if ((entry.made_by >> 8) == kMadeOnUnix && (entry.attributes >> 16) != 0) {
+    const uint32_t mode = entry.attributes >> 16;
+    switch (mode & kTypeMask) {
+      case kRegular:
+        checked.folder = slash;
+        break;
+      case kDirectory:
+        checked.folder = true;
+        break;
+      case kSymlink:
+        Unsafe(checked.name, "symbolický odkaz");
+      case 0:
+        checked.folder = slash;
+        break;
+      default:
+        Unsafe(checked.name, "zariadenie alebo iný zvláštny súbor");
+    }
+    checked.permissions = mode & 0777;
+  } else {
+    checked.folder = slash || (entry.attributes & kDosDirectory) != 0;
   }
   const std::string reason = payload::UnsafeNameReason(checked.name);
   if (!reason.empty())
     Unsafe(checked.name, reason);
-  if (archive_entry_is_encrypted(entry))
+  if ((entry.flags & (kEncrypted | kStrongEncryption)) != 0)
     throw SfxError(kExitDamaged,
                    "Archív upgradu je poškodený: položka '" + checked.name + "' je zašifrovaná.");
-  if (!checked.folder && (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0))
-    throw SfxError(kExitDamaged,
-                   "Archív upgradu je poškodený: položka '" + checked.name + "' neuvádza svoju veľkosť.");
-  checked.size = checked.folder ? 0 : static_cast<uint64_t>(archive_entry_size(entry));
+  checked.size = checked.folder ? 0 : entry.size;
   checked.components = payload::NameComponents(checked.name);
-  checked.permissions = archive_entry_perm(entry) & 0777;
-  if (archive_entry_mtime_is_set(entry))
-    checked.modified = archive_entry_mtime(entry);
+  checked.modified = entry.unix_time ? entry.unix_time : DosTime(entry.dos_time, entry.dos_date);
   return checked;
 }
 

@@ -1,6 +1,5 @@
 #include "sfx/extract.h"
 
-#include <archive_entry.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -99,9 +98,9 @@ void Unpack(platform::Env& env, const std::filesystem::path& program, const Argu
     tree.Check(entry.components, entry.folder);
 
   const mode_t umask = platform::CurrentUmask();
-  ZipReader reader(payload.Fd(), payload.Offset(), payload.Size());
-  while (archive_entry* header = reader.Next()) {
-    const Entry entry = CheckedEntry(header);
+  ZipReader reader(payload);
+  while (const ZipEntry* header = reader.Next()) {
+    const Entry entry = CheckedEntry(*header);
     if (entry.folder) {
       tree.MakeFolder(entry.components);
       continue;

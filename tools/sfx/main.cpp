@@ -9,7 +9,6 @@
 // checked without writing is checked first, so a payload or target that fails it leaves the
 // folder as it was. Every failure is explained on stderr; /silent prints nothing on success.
 
-#include <clocale>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -21,9 +20,6 @@
 #include "sfx/sfx_error.h"
 
 int main(int argc, char** argv) {
-  // Entry names are UTF-8 and stay as they are; libarchive converts names to the locale's
-  // character set, so the locale must be UTF-8 too.
-  std::setlocale(LC_CTYPE, "C.UTF-8");
   using halv::sfx::SfxError;
   try {
     const halv::sfx::Arguments args =

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/text.h"
 #include "sfx/entry_name.h"
+#include "sfx/fold_name.h"
 
 namespace halv::payload {
 
@@ -14,8 +14,7 @@ std::string NameSet::Add(std::string_view name, bool folder) {
     spelling += (i == 0 ? "" : "/") + components[i];
     const bool last = i + 1 == components.size();
     const bool as_folder = !last || folder;
-    auto [it, inserted] =
-        by_folded_path_.try_emplace(text::FoldCase(spelling), Seen{spelling, as_folder, last});
+    auto [it, inserted] = by_folded_path_.try_emplace(FoldName(spelling), Seen{spelling, as_folder, last});
     if (inserted)
       continue;
     Seen& seen = it->second;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "sfx/read_only_file.h"
+
 namespace halv::sfx {
 
 class OwnPayload {
@@ -15,17 +17,14 @@ class OwnPayload {
   // before it, and its hash must match. Throws SfxError(kExitDamaged) naming the problem;
   // `name` names the file in it.
   OwnPayload(const std::filesystem::path& program, const std::string& name);
-  ~OwnPayload();
-  OwnPayload(const OwnPayload&) = delete;
-  OwnPayload& operator=(const OwnPayload&) = delete;
 
   // The open file and where in it the archive lies.
-  int Fd() const { return fd_; }
+  const ReadOnlyFile& File() const { return file_; }
   uint64_t Offset() const { return offset_; }
   uint64_t Size() const { return size_; }
 
  private:
-  int fd_ = -1;
+  ReadOnlyFile file_;
   uint64_t offset_ = 0;
   uint64_t size_ = 0;
 };

@@ -13,26 +13,30 @@ void Check(int ok) {
     throw std::runtime_error("Výpočet SHA-256 zlyhal.");
 }
 
+EVP_MD_CTX* Context(void* state) {
+  return static_cast<EVP_MD_CTX*>(state);
+}
+
 }  // namespace
 
-Sha256::Sha256() : ctx_(EVP_MD_CTX_new()) {
-  if (ctx_ == nullptr)
+Sha256::Sha256() : state_(EVP_MD_CTX_new()) {
+  if (state_ == nullptr)
     Check(0);
-  Check(EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr));
+  Check(EVP_DigestInit_ex(Context(state_), EVP_sha256(), nullptr));
 }
 
 Sha256::~Sha256() {
-  EVP_MD_CTX_free(ctx_);
+  EVP_MD_CTX_free(Context(state_));
 }
 
 void Sha256::Update(const void* data, std::size_t size) {
-  Check(EVP_DigestUpdate(ctx_, data, size));
+  Check(EVP_DigestUpdate(Context(state_), data, size));
 }
 
 Digest Sha256::Finish() {
   Digest digest{};
   unsigned int length = 0;
-  Check(EVP_DigestFinal_ex(ctx_, digest.data(), &length));
+  Check(EVP_DigestFinal_ex(Context(state_), digest.data(), &length));
   return digest;
 }
 

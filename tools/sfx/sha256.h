@@ -1,12 +1,11 @@
 #pragma once
 
-// SHA-256 over data that arrives in pieces (OpenSSL's EVP interface).
+// SHA-256 over data that arrives in pieces: OpenSSL's EVP interface on Linux, BCrypt on
+// Windows.
 
 #include <cstddef>
 
 #include "sfx/trailer.h"
-
-struct evp_md_ctx_st;
 
 namespace halv::payload {
 
@@ -22,7 +21,7 @@ class Sha256 {
   Digest Finish();
 
  private:
-  evp_md_ctx_st* ctx_;
+  void* state_;  // EVP_MD_CTX or BCRYPT_HASH_HANDLE
 };
 
 }  // namespace halv::payload
