@@ -18,9 +18,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# A library found as a file (ODBC's libodbc32.a) makes CMake switch the linker to static and back
+# to dynamic around it; ending dynamic, the compiler's own libstdc++ and winpthread that follow
+# would be taken as DLLs. The Windows system libraries are import archives, which static takes too.
+set(CMAKE_LINK_SEARCH_END_STATIC ON)
 
-# CTest and try_run start the Windows programs through Wine.
+# CTest, the test discovery and try_run start the Windows programs through Wine, in a Wine prefix
+# of the build's own.
 find_program(HALV_WINE wine)
 if(HALV_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${HALV_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()

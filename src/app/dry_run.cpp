@@ -1,6 +1,5 @@
 #include "app/dry_run.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "util/end_program.h"
+#include "util/private_folder.h"
 #include "util/registry.h"
 #include "util/resume_next.h"
 #include "util/strings.h"
@@ -45,10 +45,9 @@ constexpr const char* kTransferHeading = "Chyby zistené pri oprave:";
 class ScratchFolder {
  public:
   explicit ScratchFolder(platform::Env& env) {
-    std::string templ = (fs::temp_directory_path() / "halv-check-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr)
+    host_ = util::MakePrivateFolder("halv-check-");
+    if (host_.empty())
       throw Error(kErrInternal, "Dočasný priečinok sa nepodarilo vytvoriť.");
-    host_ = templ;
     windows_ = util::EnsureBackslash(env.WindowsPath(host_));
   }
   ~ScratchFolder() {

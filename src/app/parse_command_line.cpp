@@ -1,7 +1,5 @@
 #include "app/parse_command_line.h"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -55,11 +53,18 @@ std::u32string ExpandSilent(std::u32string_view text) {
   return out;
 }
 
+// The character's own small letter, one to one as LCase lowers a letter: the first character of
+// its full lower case. Only "İ" has a longer one ("i" and a combining dot), and its small letter
+// is "i", so "DİR=" is a folder switch.
+char32_t SmallLetter(char32_t c) {
+  return text::ToUtf32(text::ToLower(text::ToUtf8(std::u32string_view(&c, 1)))).front();
+}
+
 bool IsFolderSwitch(std::u32string_view token) {
   if (token.size() <= kFolderSwitch.size())
     return false;
   for (std::size_t i = 0; i < kFolderSwitch.size(); ++i) {
-    if (static_cast<char32_t>(u_tolower(static_cast<UChar32>(token[i]))) != kFolderSwitch[i])
+    if (SmallLetter(token[i]) != kFolderSwitch[i])
       return false;
   }
   return true;

@@ -4,7 +4,7 @@
 #include "dao/errors.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
-#include "platform/file_hold.h"
+#include "platform/held.h"
 #include "util/utf8_path.h"
 
 namespace halv::dao {

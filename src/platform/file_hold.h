@@ -13,15 +13,14 @@
 #include <string>
 
 #include "platform/env.h"
+#include "platform/held.h"
 
 namespace halv::platform {
 
 // Takes a shared hold on an existing file; `windows_path` names it in errors.
 std::unique_ptr<FileHold> AcquireHold(const std::filesystem::path& host, const std::string& windows_path);
 
-// True when some handle, in this process or another, holds the file.
-bool IsHeld(const std::filesystem::path& host);
-// The same for a file whose stat the caller has just taken.
+// IsHeld (platform/held.h) for a file whose stat the caller has just taken.
 bool IsHeld(const std::filesystem::path& host, const struct stat& st);
 
 // The descriptor of this process's hold on the file, or -1. Read it with pread; never close it.

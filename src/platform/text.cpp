@@ -1,15 +1,49 @@
 #include "platform/text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
-#include <unicode/utf8.h>
-
-#include <memory>
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
+
+#include "platform/text_case_tables.h"
 
 namespace halv::text {
 namespace {
+
+using tables::CaseMapping;
+using tables::CodePointRange;
+using tables::FullCaseMapping;
+
+char32_t MapSimple(std::span<const CaseMapping> table, char32_t c) {
+  const auto* it = std::lower_bound(table.data(), table.data() + table.size(), c,
+                                    [](const CaseMapping& m, char32_t key) { return m.from < key; });
+  return it != table.data() + table.size() && it->from == c ? it->to : c;
+}
+
+const FullCaseMapping* FindFull(std::span<const FullCaseMapping> table, char32_t c) {
+  const auto* it = std::lower_bound(table.data(), table.data() + table.size(), c,
+                                    [](const FullCaseMapping& m, char32_t key) { return m.from < key; });
+  return it != table.data() + table.size() && it->from == c ? it : nullptr;
+}
+
+bool InRanges(std::span<const CodePointRange> ranges, char32_t c) {
+  const auto* it = std::lower_bound(ranges.data(), ranges.data() + ranges.size(), c,
+                                    [](const CodePointRange& r, char32_t key) { return r.last < key; });
+  return it != ranges.data() + ranges.size() && it->first <= c;
+}
+
+// The full mapping of `c` where it has one, else its simple one.
+void AppendMapped(char32_t c, std::span<const FullCaseMapping> full, std::span<const CaseMapping> simple,
+                  std::u32string& out) {
+  if (const FullCaseMapping* m = FindFull(full, c)) {
+    for (char32_t to : m->to) {
+      if (to != 0)
+        out.push_back(to);
+    }
+    return;
+  }
+  out.push_back(MapSimple(simple, c));
+}
 
 // Appends the full case folding of one character (one to three characters).
 void AppendFolded(char32_t c, std::u32string& out) {
@@ -17,21 +51,7 @@ void AppendFolded(char32_t c, std::u32string& out) {
     out.push_back(c >= 'A' && c <= 'Z' ? c + 32 : c);
     return;
   }
-  UChar src[2];
-  int32_t src_len = 0;
-  U16_APPEND_UNSAFE(src, src_len, static_cast<UChar32>(c));
-  UChar dst[8];
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = u_strFoldCase(dst, 8, src, src_len, U_FOLD_CASE_DEFAULT, &status);
-  if (U_FAILURE(status)) {
-    out.push_back(c);
-    return;
-  }
-  for (int32_t i = 0; i < n;) {
-    UChar32 folded;
-    U16_NEXT(dst, i, n, folded);
-    out.push_back(static_cast<char32_t>(folded));
-  }
+  AppendMapped(c, tables::kFullFolding, tables::kSimpleFolding, out);
 }
 
 std::u32string Fold(std::u32string_view text) {
@@ -80,78 +100,7 @@ std::size_t FindFolded(const FoldedText& f, const std::u32string& needle) {
   return std::u32string::npos;
 }
 
-struct ConverterCloser {
-  void operator()(UConverter* c) const { ucnv_close(c); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-Converter OpenCp1250() {
-  UErrorCode status = U_ZERO_ERROR;
-  Converter conv(ucnv_open("windows-1250", &status));
-  if (U_FAILURE(status))
-    return nullptr;
-  ucnv_setSubstChars(conv.get(), "?", 1, &status);
-  return conv;
-}
-
-std::u16string ToUtf16(std::string_view utf8) {
-  std::u16string out;
-  for (char32_t c : ToUtf32(utf8)) {
-    if (c >= 0x10000) {
-      out.push_back(static_cast<char16_t>(0xD7C0 + (c >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(c));
-    }
-  }
-  return out;
-}
-
-std::string FromUtf16(const char16_t* data, int32_t n) {
-  std::u32string code_points;
-  for (int32_t i = 0; i < n;) {
-    UChar32 c;
-    U16_NEXT(data, i, n, c);
-    code_points.push_back(static_cast<char32_t>(c));
-  }
-  return ToUtf8(code_points);
-}
-
 }  // namespace
-
-std::u32string ToUtf32(std::string_view utf8) {
-  std::u32string out;
-  out.reserve(utf8.size());
-  const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
-  const auto n = static_cast<int32_t>(utf8.size());
-  for (int32_t i = 0; i < n;) {
-    UChar32 c;
-    U8_NEXT(s, i, n, c);
-    out.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-  }
-  return out;
-}
-
-std::string ToUtf8(std::u32string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char32_t c : text) {
-    uint8_t buf[4];
-    int32_t len = 0;
-    UBool error = false;
-    U8_APPEND(buf, len, 4, static_cast<UChar32>(c), error);
-    if (error) {
-      out += "\xEF\xBF\xBD";
-    } else {
-      out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
-    }
-  }
-  return out;
-}
-
-std::size_t Length(std::string_view utf8) {
-  return ToUtf32(utf8).size();
-}
 
 std::string FoldCase(std::string_view utf8) {
   // Names are mostly ASCII: those bytes fold on the spot, and only the runs of other characters
@@ -228,31 +177,60 @@ std::size_t MatchLengthNoCase(std::u32string_view haystack, std::u32string_view 
 
 namespace {
 
-using CaseMapper = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+// Whether `c` has letter case, or nothing for a character that a word's letter case looks
+// through (accents, apostrophes).
+std::optional<bool> CasedOrNot(char32_t c) {
+  if (InRanges(tables::kCaseIgnorable, c))
+    return std::nullopt;
+  return InRanges(tables::kCased, c);
+}
 
-std::string MapCase(std::string_view utf8, CaseMapper mapper) {
-  const std::u16string wide = ToUtf16(utf8);
-  std::u16string out(wide.size() * 3 + 1, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t n =
-      mapper(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
-             reinterpret_cast<const UChar*>(wide.data()), static_cast<int32_t>(wide.size()), "", &status);
-  if (U_FAILURE(status))
-    return std::string(utf8);
-  return FromUtf16(out.data(), n);
+bool CasedLetterBefore(std::u32string_view text, std::size_t i) {
+  for (std::size_t k = i; k-- > 0;) {
+    if (const std::optional<bool> cased = CasedOrNot(text[k]))
+      return *cased;
+  }
+  return false;
+}
+
+bool CasedLetterAfter(std::u32string_view text, std::size_t i) {
+  for (std::size_t k = i + 1; k < text.size(); ++k) {
+    if (const std::optional<bool> cased = CasedOrNot(text[k]))
+      return *cased;
+  }
+  return false;
+}
+
+// A capital sigma that ends a word becomes the final small sigma "ς", any other the small "σ".
+bool EndsWord(std::u32string_view text, std::size_t i) {
+  return CasedLetterBefore(text, i) && !CasedLetterAfter(text, i);
 }
 
 }  // namespace
 
 std::string ToUpper(std::string_view utf8) {
-  return MapCase(utf8, u_strToUpper);
+  std::u32string out;
+  for (char32_t c : ToUtf32(utf8))
+    AppendMapped(c, tables::kFullUpper, tables::kSimpleUpper, out);
+  return ToUtf8(out);
 }
+
 std::string ToLower(std::string_view utf8) {
-  return MapCase(utf8, u_strToLower);
+  const std::u32string text = ToUtf32(utf8);
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == U'\u03A3' && EndsWord(text, i)) {
+      out.push_back(U'\u03C2');
+    } else {
+      AppendMapped(text[i], tables::kFullLower, tables::kSimpleLower, out);
+    }
+  }
+  return ToUtf8(out);
 }
 
 char32_t UpperLetter(char32_t c) {
-  return static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
+  return MapSimple(tables::kSimpleUpper, c);
 }
 
 std::string UpperLetters(std::string_view utf8) {
@@ -265,7 +243,7 @@ std::string UpperLetters(std::string_view utf8) {
 char32_t FoldChar(char32_t c) {
   if (c < 0x80)
     return c >= 'A' && c <= 'Z' ? c + 32 : c;
-  return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
+  return MapSimple(tables::kSimpleFolding, c);
 }
 
 int HexDigitValue(char c) {
@@ -276,41 +254,6 @@ int HexDigitValue(char c) {
   if (c >= 'A' && c <= 'F')
     return c - 'A' + 10;
   return -1;
-}
-
-std::string EncodeCp1250(std::string_view utf8) {
-  if (IsAscii(utf8))
-    return std::string(utf8);
-
-  std::string out;
-  Converter conv = OpenCp1250();
-  const std::u16string wide = ToUtf16(utf8);
-  if (!conv)
-    return out;
-  UErrorCode status = U_ZERO_ERROR;
-  out.resize(wide.size() * 2 + 1);
-  const int32_t n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
-                                    reinterpret_cast<const UChar*>(wide.data()),
-                                    static_cast<int32_t>(wide.size()), &status);
-  out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0);
-  return out;
-}
-
-std::string DecodeCp1250(std::string_view bytes) {
-  if (IsAscii(bytes))
-    return std::string(bytes);
-
-  Converter conv = OpenCp1250();
-  if (!conv)
-    return {};
-  std::u16string wide(bytes.size() + 1, u'\0');
-  UErrorCode status = U_ZERO_ERROR;
-  const int32_t n =
-      ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(wide.data()), static_cast<int32_t>(wide.size()),
-                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-  if (U_FAILURE(status))
-    return {};
-  return FromUtf16(wide.data(), n);
 }
 
 }  // namespace halv::text

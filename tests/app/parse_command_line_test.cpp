@@ -41,6 +41,10 @@ TEST(ParseCommandLineTest, SwitchesCountOneLetterEachAsWindowsComparesLetters) {
       {"/ŉ", "ŉ", false, ""},
       {"/ä/ǆ", "ÄǄ", false, ""},
       {"/Quick /dIR=c:\\korven\\halvora", "", true, "c:\\korven\\halvora\\"},
+      // The folder switch compares small letters: the small letter of "İ" is "i", while the
+      // dotless "ı" is a small letter of its own.
+      {"/DİR=C:\\KORVEN\\Halvora", "", false, "C:\\KORVEN\\Halvora\\"},
+      {"/dır=C:\\KORVEN\\Halvora", "D", false, ""},
   };
   for (const Case& c : cases) {
     UpgradeState state;

@@ -9,6 +9,7 @@
 #include "dao/errors.h"
 #include "dao_fixture.h"
 #include "support/statement_count.h"
+#include "util/utf8_path.h"
 
 namespace halv::dao::testing {
 namespace {
@@ -418,7 +419,7 @@ TEST_F(Recordsets, ARecordsetThatFailsToOpenLeavesNothingForTheDatabaseToClose) 
   }
   // The table's pages are damaged from its root on: its catalogue reads, its rows do not.
   sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open((root_.DriveC() / "p.mdb").c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(util::Utf8Path(root_.DriveC() / "p.mdb").c_str(), &raw), SQLITE_OK);
   sqlite3_stmt* q = nullptr;
   sqlite3_prepare_v2(
       raw, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema WHERE name = 't'",

@@ -1,9 +1,11 @@
 // The Windows rules hold even for root, which the host alone would let through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/error.h"
@@ -104,8 +106,13 @@ TEST_F(FileRulesTest, RenamesFilesAndFoldersWithoutReplacing) {
   env().MoveFile(dir + "new.txt", dir + "Nový.txt");
   EXPECT_TRUE(fs::exists(root_.DriveC() / Utf8("Halvora/Nový.txt")));
   env().MoveFile(dir + "nový.txt", dir + "NOVÝ.TXT");  // a change of letter case only
-  EXPECT_TRUE(fs::exists(root_.DriveC() / Utf8("Halvora/NOVÝ.TXT")));
-  EXPECT_FALSE(fs::exists(root_.DriveC() / Utf8("Halvora/Nový.txt")));
+  // The folder's own entry names show the change; asking for a name would not on a host that
+  // finds names without regard to case.
+  std::vector<fs::path> names;
+  for (const auto& e : fs::directory_iterator(root_.DriveC() / "Halvora"))
+    names.push_back(e.path().filename());
+  EXPECT_NE(std::find(names.begin(), names.end(), Utf8("NOVÝ.TXT")), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), Utf8("Nový.txt")), names.end());
   env().CreateFolder(dir + "Temp");
   env().MoveFile(dir + "temp", dir + "Upg");
   EXPECT_TRUE(env().FolderExists(dir + "UPG"));

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "platform/held.h"
 #include "platform/host_errors.h"
 #include "platform/win32/win32_errors.h"
 
@@ -246,3 +247,11 @@ void FlushToDisk(const fs::path& host, const std::string& path) {
 }
 
 }  // namespace halv::platform::win32
+
+namespace halv::platform {
+
+bool IsHeld(const std::filesystem::path& host) {
+  return win32::IsHeld(host);
+}
+
+}  // namespace halv::platform
