@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace halv::platform::profile {
@@ -176,6 +177,38 @@ std::string WithValue(const std::string& bytes, const std::string& section, cons
     out += kNewLine;
   out += "[" + text::EncodeCp1250(wanted_section) + "]" + std::string(kNewLine) + new_key_line;
   return out;
+}
+
+namespace {
+
+// The first `max_chars` characters of a UTF-8 text.
+std::string CutToChars(const std::string& value, std::size_t max_chars) {
+  if (value.size() <= max_chars)
+    return value;  // no more characters than bytes
+  std::u32string chars = text::ToUtf32(value);
+  if (chars.size() > max_chars)
+    chars.resize(max_chars);
+  return text::ToUtf8(chars);
+}
+
+}  // namespace
+
+std::vector<std::string> Values(const Index* index, const std::string& section,
+                                const std::vector<std::string>& keys, const std::string& fallback,
+                                std::size_t max_chars) {
+  std::vector<std::string> values;
+  values.reserve(keys.size());
+  for (const std::string& key : keys) {
+    std::optional<std::string> found;
+    try {
+      if (index != nullptr)
+        found = index->Find(section, key);
+    } catch (const Error&) {
+      // As an unreadable file.
+    }
+    values.push_back(CutToChars(found ? *found : fallback, max_chars));
+  }
+  return values;
 }
 
 }  // namespace halv::platform::profile

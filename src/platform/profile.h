@@ -3,9 +3,11 @@
 // INI (profile) files as the Windows profile functions read and write them. The functions work
 // on the raw bytes of the file (code page 1250) and take and give UTF-8 names and values.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halv::platform::profile {
 
@@ -26,6 +28,13 @@ class Index {
   // Folded section name → folded key name → value; the first section and key of a name win.
   std::map<std::string, std::map<std::string, std::string>> sections_;
 };
+
+// The values of `keys` in `section` as GetPrivateProfileString gives them: from `index` (null for
+// a file that is missing or cannot be read), `fallback` for a key it lacks, each cut to its first
+// `max_chars` characters. A look-up that fails reads as a missing key.
+std::vector<std::string> Values(const Index* index, const std::string& section,
+                                const std::vector<std::string>& keys, const std::string& fallback,
+                                std::size_t max_chars);
 
 // The file's bytes with `key` in `section` set to `value`: an existing key line is rewritten in
 // place, a missing key is added at the end of its section, a missing section is appended at the

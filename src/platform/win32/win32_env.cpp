@@ -29,16 +29,6 @@ namespace {
 using win32::Durability;
 using win32::Look;
 
-// The first `max_chars` characters of a UTF-8 text.
-std::string CutToChars(const std::string& value, std::size_t max_chars) {
-  if (value.size() <= max_chars)
-    return value;  // no more characters than bytes
-  std::u32string chars = text::ToUtf32(value);
-  if (chars.size() > max_chars)
-    chars.resize(max_chars);
-  return text::ToUtf8(chars);
-}
-
 // The error of a look at a name that is not there.
 Error Missing(const Look& look, const std::string& path) {
   return win32::WindowsError(look.error, path);
@@ -290,19 +280,7 @@ class Win32Env final : public Env {
     } catch (const Error&) {
       // An unreadable file reads as a missing one, as the profile functions treat it.
     }
-    std::vector<std::string> values;
-    values.reserve(keys.size());
-    for (const std::string& key : keys) {
-      std::optional<std::string> found;
-      try {
-        if (index != nullptr)
-          found = index->Find(section, key);
-      } catch (const Error&) {
-        // As an unreadable file.
-      }
-      values.push_back(CutToChars(found ? *found : fallback, max_chars));
-    }
-    return values;
+    return profile::Values(index.get(), section, keys, fallback, max_chars);
   }
 
   void WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
