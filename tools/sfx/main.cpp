@@ -9,29 +9,12 @@
 // checked without writing is checked first, so a payload or target that fails it leaves the
 // folder as it was. Every failure is explained on stderr; /silent prints nothing on success.
 
-#include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
-#include "platform/env.h"
-#include "sfx/arguments.h"
-#include "sfx/extract.h"
-#include "sfx/sfx_error.h"
+#include "sfx/run.h"
 
 int main(int argc, char** argv) {
-  using halv::sfx::SfxError;
-  try {
-    const halv::sfx::Arguments args =
-        halv::sfx::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-    halv::sfx::Unpack(halv::platform::DefaultEnv(), "/proc/self/exe", args, std::cout);
-    std::cout.flush();
-    return halv::sfx::kExitOk;
-  } catch (const SfxError& e) {
-    std::cerr << e.what() << "\n";
-    return e.Code();
-  } catch (const std::exception& e) {
-    std::cerr << "Rozbaľovanie zlyhalo: " << e.what() << "\n";
-    return halv::sfx::kExitCannotWrite;
-  }
+  return halv::sfx::Run(std::vector<std::string>(argv + 1, argv + argc),
+                        [] { return std::filesystem::path("/proc/self/exe"); });
 }

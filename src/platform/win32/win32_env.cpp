@@ -210,18 +210,10 @@ class Win32Env final : public Env {
   }
 
   std::string OwnFolder() override {
-    std::wstring module(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD n = ::GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size()));
-      if (n == 0)
-        throw Error(kErrInternal, "Priečinok programu sa nepodarilo zistiť.");
-      if (n < module.size()) {
-        module.resize(n);
-        break;
-      }
-      module.resize(module.size() * 2);
-    }
-    std::string folder = WindowsPath(fs::path(module).parent_path());
+    const fs::path module = win32::ProgramFile();
+    if (module.empty())
+      throw Error(kErrInternal, "Priečinok programu sa nepodarilo zistiť.");
+    std::string folder = WindowsPath(module.parent_path());
     if (folder.size() > 3 && folder.back() == '\\')
       folder.pop_back();
     return folder;

@@ -52,4 +52,18 @@ int RunAndWait(const std::filesystem::path& program, const std::string& command_
   return static_cast<int>(code);
 }
 
+std::filesystem::path ProgramFile() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0)
+      return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    path.resize(path.size() * 2);  // cut to the buffer: try a larger one
+  }
+}
+
 }  // namespace halv::platform::win32

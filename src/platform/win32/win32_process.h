@@ -11,4 +11,8 @@ namespace halv::platform::win32 {
 int RunAndWait(const std::filesystem::path& program, const std::string& command_line,
                const std::string& shown);
 
+// The host path of this program's own file, whatever its length; empty when the system does not
+// tell it.
+std::filesystem::path ProgramFile();
+
 }  // namespace halv::platform::win32
