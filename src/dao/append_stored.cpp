@@ -10,11 +10,11 @@
 #include "dao/column_defaults.h"
 #include "dao/connection.h"
 #include "dao/database.h"
+#include "dao/field.h"
 #include "dao/kept_values.h"
 #include "dao/links.h"
 #include "dao/sql_lexer.h"
 #include "dao/statement.h"
-#include "platform/text.h"
 
 namespace halv::dao {
 namespace {
@@ -45,7 +45,7 @@ const ColumnInfo* Partner(const std::vector<ColumnInfo>& target, const std::stri
       return &c;
   }
   for (const ColumnInfo& c : target) {
-    if (text::EqualsNoCase(c.name, name))
+    if (SameFieldName(c.name, name))
       return &c;
   }
   return nullptr;

@@ -6,11 +6,8 @@
 #include "platform/text.h"
 
 namespace halv::dao {
-namespace {
 
-// Names match as Jet matches them: the same bytes first (the usual case, and cheap), then
-// without regard to letter case.
-bool SameName(std::string_view a, std::string_view b) {
+bool SameFieldName(std::string_view a, std::string_view b) {
   if (a.size() == b.size() && a == b)
     return true;
   bool ascii = true;
@@ -33,8 +30,6 @@ bool SameName(std::string_view a, std::string_view b) {
   }
   return true;
 }
-
-}  // namespace
 
 Field::Field(std::string name, int type, int size) : name_(std::move(name)), type_(type), size_(size) {}
 
@@ -67,7 +62,7 @@ Field* Fields::Find(std::string_view name) const {
     }
   }
   for (const auto& f : items_) {
-    if (SameName(f->name_, name))
+    if (SameFieldName(f->name_, name))
       return f.get();
   }
   return nullptr;

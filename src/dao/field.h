@@ -15,6 +15,10 @@ namespace halv::dao {
 
 class Recordset;
 
+// Field names match as Jet matches them: the same bytes first (the usual case, and cheap), then
+// without regard to letter case.
+bool SameFieldName(std::string_view a, std::string_view b);
+
 class Field {
  public:
   // A new field for a table definition that is not appended yet (TableDef::CreateField).
