@@ -86,7 +86,7 @@ class StoredCopy : public UpgradeTest {
 TEST_F(StoredCopy, RowsGoBySqlOnlyWhenEveryValueGoesInAsItIsStored) {
   const std::string kEveryType =
       "(id LONG, b BIT, y BYTE, i SHORT, l LONG, c CURRENCY, f SINGLE, d DOUBLE, t DATETIME, "
-      "s TEXT(10), m MEMO, x BINARY(4), o LONGBINARY, CONSTRAINT pk PRIMARY KEY (id))";
+      "s TEXT(10), [poznámka] MEMO, x BINARY(4), o LONGBINARY, CONSTRAINT pk PRIMARY KEY (id))";
   // The values as the engine stores them, Null in every field of the last row.
   const std::string kRows =
       "INSERT INTO stara VALUES (1, -1, 255, -32768, 2147483647, 12.5, 0.5, 1e300, '2024-02-29 23:59:59', "
@@ -106,6 +106,7 @@ TEST_F(StoredCopy, RowsGoBySqlOnlyWhenEveryValueGoesInAsItIsStored) {
   const std::vector<std::string> same = {"CREATE TABLE nova " + kEveryType};
   const std::vector<Case> cases = {
       {"values as the engine stores them", "", same, true},
+      {"a field named in other letter case, beyond ASCII", "", {with("[poznámka]", "[POZNÁMKA]")}, true},
       {"a shorter text field the texts fit",
        "UPDATE stara SET s = 'krátky'",
        {with("TEXT(10)", "TEXT(6)")},
