@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Windows programs with mingw-w64: `scripts/build-windows.sh [BUILD_DIR [TARGET...]]`,
-# build-windows/ and every target unless told otherwise. Installs the cross compiler, zlib and
+# Builds the Windows programs with mingw-w64: `scripts/build-windows.sh [--tests] [BUILD_DIR [TARGET...]]`,
+# build-windows/ and every target unless told otherwise; --tests adds the unit tests, which CTest
+# then runs under Wine. Installs the cross compiler, zlib and
 # Wine when they are missing, and fetches the SQLite amalgamation once into BUILD_DIR/_deps, where
 # it is used only after its tarball matched the checksum kept in cmake/sqlite-amalgamation.sha256.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+tests=OFF
+if [[ "${1:-}" == --tests ]]; then
+  tests=ON
+  shift
+fi
 build_dir=$(realpath -m "${1:-$root/build-windows}")
 shift $(($# > 0 ? 1 : 0))
 
@@ -51,7 +57,7 @@ if [[ "$(cat "$amalgamation/.sha256" 2>/dev/null)" != "$checksum" ]]; then
 fi
 
 cd "$root"
-cmake --preset windows -B "$build_dir" -DHALV_SQLITE_AMALGAMATION="$amalgamation" >/dev/null
+cmake --preset windows -B "$build_dir" -DHALV_SQLITE_AMALGAMATION="$amalgamation" -DHALV_BUILD_TESTS=$tests >/dev/null
 if (($# > 0)); then
   cmake --build "$build_dir" --target "$@"
 else

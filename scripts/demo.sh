@@ -2,15 +2,38 @@
 # Sets up a fresh Debian machine, builds the program, makes a demo installation of Halvora in a
 # new folder and runs the upgrade on it: in a window when there is a display, in the terminal
 # otherwise. Then prints what changed. Extra arguments go to HalvUpgr.exe (default: /A /X).
+# With --windows first (scripts/demo-windows.sh), the demo carries the Windows programs of
+# build-windows/ and runs HalvUpgr.exe in the terminal under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+windows=false
+if [[ "${1:-}" == --windows ]]; then
+  windows=true
+  shift
+fi
 
 scripts/setup.sh
 cmake --preset default
 cmake --build --preset default --target halvupgr mkdemo
+if $windows; then
+  scripts/build-windows.sh build-windows halvupgr halvsfx
+fi
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/halvora-demo-XXXXXX")
-build/tools/mkdemo/mkdemo "$demo"
+if $windows; then
+  build/tools/mkdemo/mkdemo "$demo" --windows build-windows
+  # The demo's folders become a Wine prefix; Wine adds its own files beside them.
+  export WINEDEBUG=-all
+  WINEPREFIX="$demo" wineboot -i >/dev/null 2>&1
+  WINEPREFIX="$demo" wineserver -w
+  upgrader=(env -u DISPLAY -u WAYLAND_DISPLAY wine 'C:\HalvUpg\HalvUpgr.exe')
+  shown="wine 'C:\HalvUpg\HalvUpgr.exe'"
+else
+  build/tools/mkdemo/mkdemo "$demo"
+  upgrader=("$demo/drive_c/HalvUpg/HalvUpgr.exe")
+  shown=${upgrader[0]}
+fi
 echo
 echo "Pred upgradom:"
 build/tools/mkdemo/mkdemo --report "$demo" | tee "$demo/before.txt"
@@ -18,11 +41,14 @@ build/tools/mkdemo/mkdemo --report "$demo" | tee "$demo/before.txt"
 args=("$@")
 ((${#args[@]})) || args=(/A /X)
 echo
-echo "Spúšťam: WINEPREFIX=$demo $demo/drive_c/HalvUpg/HalvUpgr.exe ${args[*]}"
+echo "Spúšťam: WINEPREFIX=$demo $shown ${args[*]}"
 set +e
-WINEPREFIX="$demo" "$demo/drive_c/HalvUpg/HalvUpgr.exe" "${args[@]}"
+WINEPREFIX="$demo" "${upgrader[@]}" "${args[@]}"
 code=$?
 set -e
+if $windows; then
+  WINEPREFIX="$demo" wineserver -k >/dev/null 2>&1 || true
+fi
 
 echo
 echo "Po upgrade (návratový kód $code: 0 hotovo, 1 neprebehol, 2 zlyhal):"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything with warnings as errors and runs every test:
 # once in the release build, once more in the sanitizer build (AddressSanitizer and UBSan, where
-# any report fails its test), whose fuzz targets then each get a short run on their seeds.
+# any report fails its test), whose fuzz targets then each get a short run on their seeds. Between
+# the two, the Windows build: its unit tests and the whole upgrade under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,8 @@ scripts/setup.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+scripts/test-windows.sh build build-windows
 
 cmake --preset sanitize
 cmake --build --preset sanitize

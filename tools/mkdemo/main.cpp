@@ -1,7 +1,8 @@
-// mkdemo PREFIX [--rows N] [--upgrader PATH] [--halvpack PATH]: writes, into an empty folder
-// laid out as a Wine prefix, a Halvora installation of the old version and the distribution
-// folder of an upgrade to the new one, and prints what it made. Exit codes: 0 made; 2 the demo
-// could not be made (the reason on stderr); command line errors exit with CLI11's codes.
+// mkdemo PREFIX [--rows N] [--upgrader PATH | --windows BUILD_DIR] [--halvpack PATH]: writes, into
+// an empty folder laid out as a Wine prefix, a Halvora installation of the old version and the
+// distribution folder of an upgrade to the new one, and prints what it made. With --windows, the
+// distribution carries the Windows programs of that build, to be run under Wine. Exit codes: 0 made; 2 the
+// demo could not be made (the reason on stderr); command line errors exit with CLI11's codes.
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
@@ -23,6 +24,10 @@ namespace {
 // The payload's source folder stays in the prefix, beside the drives, for whoever wants to
 // see or change what HalvXUpg.exe carries and pack it again.
 constexpr const char* kPayloadFolder = "payload";
+
+// Where a Windows build (scripts/build-windows.sh) puts the two programs of the distribution.
+constexpr const char* kWindowsUpgrader = "src/app/HalvUpgr.exe";
+constexpr const char* kWindowsExtractor = "tools/bin/halvsfx.exe";
 
 void PrepareFolder(const fs::path& prefix) {
   if (fs::exists(prefix) && !(fs::is_directory(prefix) && fs::is_empty(prefix)))
@@ -47,7 +52,7 @@ void PrintDatabase(halv::dao::DBEngine& engine, const std::string& relative) {
   std::cout << "\n";
 }
 
-void PrintSummary(halv::dao::DBEngine& engine, const fs::path& prefix) {
+void PrintSummary(halv::dao::DBEngine& engine, const fs::path& prefix, bool for_windows) {
   using namespace halv::mkdemo;
   std::cout << "Ukážka v " << prefix.string() << " (WINEPREFIX):\n"
             << "  " << kInstallFolder << "  Halvora " << kOldVersion << ", databázy v štruktúre "
@@ -60,7 +65,9 @@ void PrintSummary(halv::dao::DBEngine& engine, const fs::path& prefix) {
             << "  " << kPayloadFolder << "/  obsah HalvXUpg.exe: Upg.ini, nové súbory, šablóny Halvora.mdb a "
             << "HalvDta.mdb, Upg.mdb, UpgD.mdb, Novinky.rtf, HalvDir, Templates\\Reports\n"
             << "Upgrade:  WINEPREFIX=" << prefix.string() << " "
-            << (prefix / "drive_c/HalvUpg/HalvUpgr.exe").string() << " /A /X\n";
+            << (for_windows ? std::string("wine 'C:\\HalvUpg\\HalvUpgr.exe'")
+                            : (prefix / "drive_c/HalvUpg/HalvUpgr.exe").string())
+            << " /A /X\n";
 }
 
 // What an upgrade left: rows per table, the version stamps, the backups and the settings, so that
@@ -104,7 +111,13 @@ int main(int argc, char** argv) {
          "--rows", visits,
          "Počet návštev v HalvDta.mdb; pacientov je štvrtina, výkonov dvojnásobok, prihlásení polovica")
       ->check(CLI::Range(1L, 10000000L));
-  app.add_option("--upgrader", upgrader, "Program upgradu, ktorý dostane C:\\HalvUpg\\HalvUpgr.exe");
+  CLI::Option* upgrader_option =
+      app.add_option("--upgrader", upgrader, "Program upgradu, ktorý dostane C:\\HalvUpg\\HalvUpgr.exe");
+  fs::path windows_build;
+  app.add_option("--windows", windows_build,
+                 "Priečinok zostavenia pre Windows: C:\\HalvUpg dostane jeho HalvUpgr.exe a HalvXUpg.exe "
+                 "zbalený na jeho halvsfx.exe")
+      ->excludes(upgrader_option);
   app.add_option("--halvpack", halvpack, "Program halvpack, ktorý zbalí HalvXUpg.exe");
   bool report = false;
   app.add_flag("--report", report, "Nič nevytvára: vypíše stav existujúcej ukážky (riadky, verzie, zálohy)");
@@ -124,7 +137,13 @@ int main(int argc, char** argv) {
 
   try {
     prefix = fs::absolute(prefix).lexically_normal();
-    RequireFile(upgrader, "--upgrader");
+    fs::path windows_extractor;
+    if (!windows_build.empty()) {
+      upgrader = windows_build / kWindowsUpgrader;
+      windows_extractor = fs::absolute(windows_build / kWindowsExtractor);
+      RequireFile(windows_extractor, "--windows");
+    }
+    RequireFile(upgrader, windows_build.empty() ? "--upgrader" : "--windows");
     RequireFile(halvpack, "--halvpack");
     PrepareFolder(prefix);
     auto env = halv::platform::NewHostEnv(prefix);
@@ -132,8 +151,8 @@ int main(int argc, char** argv) {
     halv::mkdemo::WriteInstallation(*env, engine, visits);
     halv::mkdemo::WritePayload(*env, engine, env->WindowsPath(prefix / kPayloadFolder) + "\\");
     halv::mkdemo::WriteDistribution(*env, fs::absolute(upgrader), fs::absolute(halvpack),
-                                    prefix / kPayloadFolder);
-    PrintSummary(engine, prefix);
+                                    prefix / kPayloadFolder, windows_extractor);
+    PrintSummary(engine, prefix, !windows_build.empty());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "mkdemo: " << e.what() << "\n";
