@@ -1,10 +1,12 @@
-// A held file (an open database) is in use for every handle, in this process and in others.
-#include <fcntl.h>
+// A held file (an open database) is in use for every handle: a hold of this process, of another
+// Env, or another program's that shares reading and writing but not deletion.
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "other_process.h"
 #include "platform/env.h"
 #include "platform/error.h"
 #include "support/temp_root.h"
@@ -14,6 +16,20 @@ namespace {
 
 constexpr const char* kDb = "C:\\Data\\Halvora.mdb";
 
+struct Change {
+  const char* what;
+  std::function<void(Env&)> run;
+};
+
+const Change kChanges[] = {
+    {"delete", [](Env& e) { e.DeleteFile(kDb); }},
+    {"rename", [](Env& e) { e.MoveFile(kDb, "C:\\Data\\Premenovaná.mdb"); }},
+    {"copy onto", [](Env& e) { e.CopyFile("C:\\Data\\Nová.mdb", kDb, false); }},
+    {"write", [](Env& e) { e.WriteFile(kDb, "x"); }},
+    {"replace", [](Env& e) { e.ReplaceFile(kDb, "C:\\Data\\Nová.mdb"); }},
+    {"be replaced by", [](Env& e) { e.ReplaceFile("C:\\Data\\Nová.mdb", kDb); }},
+};
+
 class HoldTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -22,30 +38,30 @@ class HoldTest : public ::testing::Test {
     other_ = NewHostEnv(root_.Root());
   }
 
-  // Every way of changing the file fails with a sharing violation; copying from it works.
+  // Every change of the file fails as in use, naming it, and leaves it as it was; reading and
+  // copying from it still work.
   void ExpectInUse(Env& env) {
-    for (auto op : {+[](Env& e) { e.DeleteFile(kDb); }, +[](Env& e) { e.MoveFile(kDb, "C:\\Data\\x.mdb"); },
-                    +[](Env& e) { e.CopyFile("C:\\Data\\Nová.mdb", kDb, false); },
-                    +[](Env& e) { e.WriteFile(kDb, "x"); },
-                    +[](Env& e) { e.ReplaceFile(kDb, "C:\\Data\\Nová.mdb"); }}) {
+    for (const Change& change : kChanges) {
       try {
-        op(env);
-        ADD_FAILURE() << "a held file was changed";
+        change.run(env);
+        ADD_FAILURE() << "a held file let " << change.what << " through";
       } catch (const Error& e) {
-        EXPECT_EQ(e.Number(), kErrPathFileAccess) << e.Description();
+        EXPECT_EQ(e.Number(), kErrPathFileAccess) << change.what << ": " << e.Description();
         EXPECT_NE(e.Description().find("C:\\Data\\"), std::string::npos) << e.Description();
       }
     }
+    EXPECT_EQ(env.ReadFile(kDb), "databáza");
     env.CopyFile(kDb, "C:\\Data\\Zaloha_Halvora.mdb", false);
     EXPECT_EQ(root_.Get("drive_c/Data/Zaloha_Halvora.mdb"), "databáza");
     EXPECT_EQ(root_.Get("drive_c/Data/Halvora.mdb"), "databáza");
+    EXPECT_EQ(root_.Get("drive_c/Data/Nová.mdb"), "nová");
   }
 
   testing::TempRoot root_;
   std::unique_ptr<Env> other_;
 };
 
-TEST_F(HoldTest, HeldFileIsInUseForEveryHandleUntilTheLastHoldEnds) {
+TEST_F(HoldTest, HeldFileIsInUseForEveryEnvUntilTheLastHoldEnds) {
   auto first = root_.Env().HoldFile(kDb);
   auto second = other_->HoldFile("c:\\data\\HALVORA.MDB");
   ExpectInUse(*other_);
@@ -53,29 +69,13 @@ TEST_F(HoldTest, HeldFileIsInUseForEveryHandleUntilTheLastHoldEnds) {
   ExpectInUse(root_.Env());
   second.reset();
   root_.Env().MoveFile(kDb, "C:\\Data\\Premenovaná.mdb");
-  EXPECT_TRUE(root_.Env().FileExists("C:\\Data\\Premenovaná.mdb"));
+  EXPECT_EQ(root_.Get("drive_c/Data/Premenovaná.mdb"), "databáza");
 }
 
-TEST_F(HoldTest, HoldOfAnotherProcessCounts) {
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int fd = ::open((root_.DriveC() / "Data/Halvora.mdb").c_str(), O_RDONLY);
-    ::flock(fd, LOCK_SH);
-    char c = 'r';
-    (void)!::write(ready[1], &c, 1);
-    (void)!::read(release[0], &c, 1);
-    ::_exit(0);
-  }
-  char c;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+TEST_F(HoldTest, FileOpenInAnotherProgramIsInUseUntilItEnds) {
+  const auto holder = testing::OtherProcess::Holding(root_.DriveC() / "Data" / "Halvora.mdb");
   ExpectInUse(root_.Env());
-  ASSERT_EQ(::write(release[1], "x", 1), 1);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  holder->End();
   root_.Env().DeleteFile(kDb);
   EXPECT_FALSE(root_.Env().FileExists(kDb));
 }

@@ -109,5 +109,20 @@ TEST_F(LinksTest, DeletesTheLinkNeverWhatItReachesAndWritesNothingThroughIt) {
   }
 }
 
+TEST_F(LinksTest, LinkInThePlaceOfALockFileIsAnErrorAndWhatItReachesStaysAsItWas) {
+  const fs::path lock = root_.DriveC() / "H/HalvUpgr.lock";
+  const fs::path outside = root_.Root() / "outside";
+  for (const bool target_exists : {false, true}) {
+    if (target_exists)
+      root_.Put("outside", "cudzí");
+    fs::remove(lock);
+    fs::create_symlink(outside, lock);
+    EXPECT_THROW(env().TryLockFile("C:\\H\\HalvUpgr.lock"), Error) << target_exists;
+    EXPECT_EQ(fs::exists(outside), target_exists);
+    EXPECT_TRUE(fs::is_symlink(lock));
+  }
+  EXPECT_EQ(root_.Get("outside"), "cudzí");
+}
+
 }  // namespace
 }  // namespace halv::platform

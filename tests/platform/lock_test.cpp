@@ -1,12 +1,11 @@
 // A lock file has one holder at a time, in this process or another, and a holder that dies
 // leaves nothing locked.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
+#include "other_process.h"
 #include "platform/env.h"
 #include "platform/error.h"
 #include "support/temp_root.h"
@@ -23,28 +22,7 @@ class LockTest : public ::testing::Test {
     root_.Put("drive_c/Halvora/Halvora.ini", "");
     other_ = NewHostEnv(root_.Root());
   }
-  fs::path LockFile() const { return root_.DriveC() / "Halvora/HalvUpgr.lock"; }
-
-  // Forks a process that takes the lock and waits; returns its id once it has the lock.
-  pid_t ChildHoldingTheLock() {
-    int ready[2];
-    EXPECT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const std::unique_ptr<Env> env = NewHostEnv(root_.Root());
-      const std::unique_ptr<FileLock> lock = env->TryLockFile(kLock);
-      char c = lock ? 'y' : 'n';
-      (void)!::write(ready[1], &c, 1);
-      ::pause();
-      ::_exit(0);
-    }
-    char c = 0;
-    EXPECT_EQ(::read(ready[0], &c, 1), 1);
-    EXPECT_EQ(c, 'y');
-    ::close(ready[0]);
-    ::close(ready[1]);
-    return child;
-  }
+  fs::path LockFile() const { return root_.DriveC() / "Halvora" / "HalvUpgr.lock"; }
 
   testing::TempRoot root_;
   std::unique_ptr<Env> other_;
@@ -56,6 +34,7 @@ TEST_F(LockTest, OneHolderAtATimeAndTheFileGoesWithTheLock) {
   EXPECT_TRUE(fs::exists(LockFile()));
   EXPECT_FALSE(root_.Env().TryLockFile(kLock));
   EXPECT_FALSE(other_->TryLockFile("c:\\HALVORA\\halvupgr.LOCK"));
+  EXPECT_FALSE(testing::OtherProcess::TakingLock(root_.Root(), kLock)->Locked());
   EXPECT_THROW(other_->DeleteFile(kLock), Error);  // in use, as on Windows
   lock.reset();
   EXPECT_FALSE(fs::exists(LockFile()));
@@ -63,30 +42,16 @@ TEST_F(LockTest, OneHolderAtATimeAndTheFileGoesWithTheLock) {
 }
 
 TEST_F(LockTest, AnotherProcessHoldsItUntilItIsKilledAndItsFileLocksNothing) {
-  const pid_t child = ChildHoldingTheLock();
+  const auto holder = testing::OtherProcess::TakingLock(root_.Root(), kLock);
+  ASSERT_TRUE(holder->Locked());
   EXPECT_FALSE(root_.Env().TryLockFile(kLock));
-  ::kill(child, SIGKILL);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  EXPECT_FALSE(other_->TryLockFile(kLock));
+  holder->Kill();
   ASSERT_TRUE(fs::exists(LockFile()));  // left behind by the killed holder
   std::unique_ptr<FileLock> lock = root_.Env().TryLockFile(kLock);
   EXPECT_TRUE(lock);
   lock.reset();
   EXPECT_FALSE(fs::exists(LockFile()));
-}
-
-TEST_F(LockTest, LinkInThePlaceOfTheLockFileIsAnErrorAndItsTargetStaysAsItWas) {
-  const fs::path outside = root_.Root() / "outside";
-  for (const bool target_exists : {false, true}) {
-    if (target_exists)
-      root_.Put("outside", "cudzí");
-    fs::remove(LockFile());
-    fs::create_symlink(outside, LockFile());
-    EXPECT_THROW(root_.Env().TryLockFile(kLock), Error) << target_exists;
-    EXPECT_EQ(fs::exists(outside), target_exists);
-    EXPECT_TRUE(fs::is_symlink(LockFile()));
-  }
-  EXPECT_EQ(root_.Get("outside"), "cudzí");
 }
 
 }  // namespace

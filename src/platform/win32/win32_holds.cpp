@@ -34,9 +34,8 @@ class Lock final : public FileLock {
  public:
   explicit Lock(Handle handle) : handle_(std::move(handle)) {}
   ~Lock() override {
-    // Marked for deletion while still locked, so that no one locks a name about to vanish: one
-    // that opened the file just before finds, once it has the lock, that the file is going, and
-    // takes the name anew (see TryLock).
+    // Marked for deletion while still held, so that the name goes with the lock: no one else can
+    // open the file for the lock before the handle closes.
     SetDeleteOnClose(handle_.Get());
   }
 
@@ -59,11 +58,16 @@ std::unique_ptr<FileLock> TryLock(const std::filesystem::path& host, const std::
   // holder that lets go does at once: such a refusal is waited out a little before it counts.
   int refusals = 0;
   for (;;) {
+    // The handle is the lock: it shares everything but deletion, which it asks for itself, so no
+    // second handle of that kind opens while it lives, and no one deletes or renames the file,
+    // as no one does a held file.
     Handle file(::CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file.Valid()) {
       const DWORD err = ::GetLastError();
+      if (err == ERROR_SHARING_VIOLATION)
+        return nullptr;
       if (err == ERROR_ACCESS_DENIED && ++refusals < 50) {
         ::Sleep(2);
         continue;
@@ -76,16 +80,10 @@ std::unique_ptr<FileLock> TryLock(const std::filesystem::path& host, const std::
         (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       throw FileError(ELOOP, path);
     }
-    OVERLAPPED at{};
-    if (!::LockFileEx(file.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-      const DWORD err = ::GetLastError();
-      if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
-        return nullptr;
-      throw WindowsError(err, path);
-    }
     if (!DeletePending(file.Get()))
       return std::make_unique<Lock>(std::move(file));
-    // The holder before let go between the open and the lock: this lock is on a file that goes.
+    // The holder before let go while a reader still had the file open: it goes when the reader
+    // closes it, and the name is taken anew.
   }
 }
 

@@ -3,7 +3,8 @@
 // Files in use on Windows. A hold is an open handle that shares reading and writing but not
 // deletion: the system itself then refuses to delete, rename or replace the file, in this process
 // or another, while the database engine still opens it as usual. A lock file is locked with
-// LockFileEx, which the system drops when the process ends, however it ends.
+// a handle that asks for the right to delete and shares it with no one, which the system closes
+// when the process ends, however it ends.
 
 #include <filesystem>
 #include <memory>
