@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "support/temp_root.h"
@@ -11,6 +12,13 @@
 namespace halv::testing {
 namespace {
 namespace fs = std::filesystem;
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.insert(entry.path().filename().string());
+  return names;
+}
 
 class HalvpackTest : public ::testing::Test {
  protected:
@@ -118,6 +126,7 @@ TEST_F(HalvpackTest, RefusesWhatThePayloadCannotHoldAndWritesNothing) {
   const fs::path used = root_.Root() / "used.exe";
   ASSERT_EQ(RunProgram({HALV_HALVPACK, Payload().string(), "-o", used.string()}, root_.Root()).exit_code, 0);
   const auto clean = TreeOf(Payload());
+  const std::set<std::string> before = NamesIn(root_.Root());
   for (const Case& c : cases) {
     c.setup();
     std::vector<std::string> argv{HALV_HALVPACK};
@@ -127,8 +136,8 @@ TEST_F(HalvpackTest, RefusesWhatThePayloadCannotHoldAndWritesNothing) {
     EXPECT_NE(run.err.find(c.problem), std::string::npos) << c.label << ": " << run.err;
     EXPECT_FALSE(fs::exists(out)) << c.label;
     EXPECT_FALSE(fs::exists(Payload() / "HalvXUpg.exe")) << c.label;
-    for (const auto& entry : fs::directory_iterator(root_.Root()))
-      EXPECT_EQ(entry.path().filename().string().find(".halvpack-"), std::string::npos) << c.label;
+    // Nor a temporary file beside it.
+    EXPECT_EQ(NamesIn(root_.Root()), before) << c.label;
     fs::remove_all(Payload());
     for (const auto& [name, contents] : clean) {
       if (name.back() == '/')

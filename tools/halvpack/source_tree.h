@@ -2,8 +2,6 @@
 
 // The files and folders that go into a payload.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -14,9 +12,9 @@ namespace halv::pack {
 
 struct SourceEntry {
   std::filesystem::path host;
-  std::string name;  // relative to the source folder, "/" between components
+  std::string name;  // relative to the source folder, "/" between components, UTF-8
   bool folder = false;
-  mode_t permissions = 0;
+  uint32_t permissions = 0;  // the Unix permission bits (see HostEntry)
   std::time_t modified = 0;
   uint64_t size = 0;
 };

@@ -5,12 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "halvpack/host.h"
+
 namespace halv::pack {
 
 bool IsWindowsProgram(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
-    throw std::runtime_error("Súbor " + path.string() + " sa nedá otvoriť.");
+    throw std::runtime_error("Súbor " + Utf8(path) + " sa nedá otvoriť.");
   std::string header(0x40, '\0');
   if (!in.read(header.data(), static_cast<std::streamsize>(header.size())) || header.compare(0, 2, "MZ") != 0)
     return false;

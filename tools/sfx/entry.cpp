@@ -2,18 +2,12 @@
 
 #include "sfx/entry_name.h"
 #include "sfx/sfx_error.h"
+#include "sfx/zip_format.h"
 
 namespace halv::sfx {
 namespace {
 
-constexpr uint16_t kMadeOnUnix = 3;
-constexpr uint32_t kTypeMask = 0170000;
-constexpr uint32_t kRegular = 0100000;
-constexpr uint32_t kDirectory = 0040000;
-constexpr uint32_t kSymlink = 0120000;
-constexpr uint32_t kDosDirectory = 0x10;
-constexpr uint16_t kEncrypted = 0x0001;
-constexpr uint16_t kStrongEncryption = 0x0040;
+using namespace payload::zip;
 
 [[noreturn]] void Unsafe(const std::string& name, const std::string& reason) {
   throw SfxError(kExitUnsafeEntry,

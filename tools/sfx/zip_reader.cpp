@@ -7,9 +7,12 @@
 #include <string_view>
 
 #include "sfx/sfx_error.h"
+#include "sfx/zip_format.h"
 
 namespace halv::sfx {
 namespace {
+
+namespace zip = payload::zip;
 
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::size_t kEndRecordSize = 22;
@@ -18,8 +21,6 @@ constexpr std::size_t kZip64EndRecordSize = 56;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr uint32_t kMaxComment = 0xFFFF;
-constexpr uint16_t kExtraZip64 = 0x0001;
-constexpr uint16_t kExtraTimestamp = 0x5455;
 
 [[noreturn]] void Damaged(const std::string& what) {
   throw SfxError(kExitDamaged, "Archív upgradu je poškodený: " + what + ".");
@@ -66,7 +67,7 @@ void ReadExtra(std::string_view extra, ZipEntry& entry, bool wide_size, bool wid
   while (!fields.AtEnd()) {
     const uint16_t id = fields.U16();
     Fields field(fields.Take(fields.U16()));
-    if (id == kExtraZip64) {
+    if (id == zip::kExtraZip64) {
       if (wide_size)
         entry.size = field.U64();
       if (wide_packed)
@@ -74,7 +75,7 @@ void ReadExtra(std::string_view extra, ZipEntry& entry, bool wide_size, bool wid
       if (wide_offset)
         entry.local_header = field.U64();
       wide_size = wide_packed = wide_offset = false;
-    } else if (id == kExtraTimestamp && !field.AtEnd() && (field.Get(1) & 1) != 0) {
+    } else if (id == zip::kExtraTimestamp && !field.AtEnd() && (field.Get(1) & 1) != 0) {
       entry.unix_time = static_cast<std::time_t>(static_cast<int32_t>(field.U32()));
     }
   }
@@ -125,7 +126,7 @@ ZipReader::ZipReader(const OwnPayload& payload) : payload_(payload) {
     std::string locator(kZip64LocatorSize, '\0');
     Read(locator.data(), locator.size(), directory_end - kZip64LocatorSize);
     Fields fields(locator);
-    if (fields.U32() != 0x07064b50 || fields.U32() != 0)
+    if (fields.U32() != zip::kZip64Locator || fields.U32() != 0)
       BadDirectory();
     const uint64_t zip64_end = fields.U64();
     if (zip64_end != directory_end - kZip64LocatorSize - kZip64EndRecordSize)
@@ -133,7 +134,7 @@ ZipReader::ZipReader(const OwnPayload& payload) : payload_(payload) {
     std::string bytes(kZip64EndRecordSize, '\0');
     Read(bytes.data(), bytes.size(), zip64_end);
     Fields zip64(bytes);
-    if (zip64.U32() != 0x06064b50 || zip64.U64() != kZip64EndRecordSize - 12)
+    if (zip64.U32() != zip::kZip64EndRecord || zip64.U64() != kZip64EndRecordSize - 12)
       BadDirectory();
     zip64.Take(4);  // versions
     if (zip64.U32() != 0 || zip64.U32() != 0)
@@ -158,7 +159,7 @@ ZipReader::ZipReader(const OwnPayload& payload) : payload_(payload) {
   Fields fields(directory);
   entries_.reserve(static_cast<std::size_t>(count));
   for (uint64_t i = 0; i < count; ++i) {
-    if (fields.U32() != 0x02014b50)
+    if (fields.U32() != zip::kCentralHeader)
       BadDirectory();
     ZipEntry& entry = entries_.emplace_back();
     entry.made_by = fields.U16();
@@ -203,7 +204,7 @@ uint64_t ZipReader::DataStart(const ZipEntry& entry) const {
     Damaged(problem + " (jej hlavička leží mimo archívu)");
   Read(header.data(), header.size(), entry.local_header);
   Fields fields(header);
-  if (fields.U32() != 0x04034b50)
+  if (fields.U32() != zip::kLocalHeader)
     Damaged(problem + " (chýba jej hlavička)");
   fields.U16();  // version needed
   const uint16_t flags = fields.U16();
@@ -217,7 +218,8 @@ uint64_t ZipReader::DataStart(const ZipEntry& entry) const {
     Damaged(problem + " (jej dáta ležia mimo archívu)");
   std::string name(name_length, '\0');
   Read(name.data(), name.size(), name_start);
-  if (name != entry.name || method != entry.method || (flags & 1) != (entry.flags & 1))
+  if (name != entry.name || method != entry.method ||
+      (flags & zip::kEncrypted) != (entry.flags & zip::kEncrypted))
     Damaged(problem + " (jej hlavička nesedí so zoznamom položiek)");
   return start;
 }
@@ -248,10 +250,10 @@ void ZipReader::ReadData(const std::string& name, uint64_t size,
     return n;
   };
 
-  if (entry.method == 0) {
+  if (entry.method == zip::kStored) {
     while (left > 0)
       deliver(in.data(), fill());
-  } else if (entry.method == 8) {
+  } else if (entry.method == zip::kDeflated) {
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
       throw SfxError(kExitDamaged, "Archív upgradu sa nedá otvoriť: nedostatok pamäte.");
