@@ -1,21 +1,17 @@
 #!/usr/bin/env bash
-# Builds the Windows programs with mingw-w64: `scripts/build-windows.sh [--tests] [BUILD_DIR [TARGET...]]`,
-# build-windows/ and every target unless told otherwise; --tests adds the unit tests, which CTest
-# then runs under Wine. Installs the cross compiler, zlib and
+# Builds the Windows programs and their unit tests with mingw-w64:
+# `scripts/build-windows.sh [BUILD_DIR [TARGET...]]`, build-windows/ and every target unless told
+# otherwise. CTest runs the unit tests under Wine. Installs the cross compiler, zlib, GoogleTest and
 # Wine when they are missing, and fetches the SQLite amalgamation once into BUILD_DIR/_deps, where
 # it is used only after its tarball matched the checksum kept in cmake/sqlite-amalgamation.sha256.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-tests=OFF
-if [[ "${1:-}" == --tests ]]; then
-  tests=ON
-  shift
-fi
 build_dir=$(realpath -m "${1:-$root/build-windows}")
 shift $(($# > 0 ? 1 : 0))
 
-packages=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+packages=(cmake ninja-build g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  googletest)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
@@ -57,7 +53,7 @@ if [[ "$(cat "$amalgamation/.sha256" 2>/dev/null)" != "$checksum" ]]; then
 fi
 
 cd "$root"
-cmake --preset windows -B "$build_dir" -DHALV_SQLITE_AMALGAMATION="$amalgamation" -DHALV_BUILD_TESTS=$tests >/dev/null
+cmake --preset windows -B "$build_dir" -DHALV_SQLITE_AMALGAMATION="$amalgamation" -DHALV_BUILD_TESTS=ON >/dev/null
 if (($# > 0)); then
   cmake --build "$build_dir" --target "$@"
 else

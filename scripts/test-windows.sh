@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 linux_build=$(realpath -m "${1:-$root/build}")
 windows_build=$(realpath -m "${2:-$root/build-windows}")
 
-"$root/scripts/build-windows.sh" --tests "$windows_build"
+"$root/scripts/build-windows.sh" "$windows_build"
 ctest --test-dir "$windows_build" --output-on-failure --no-tests=error -j 8
 "$root/scripts/sfx-windows.sh" "$linux_build" "$windows_build"
 "$root/scripts/upgrade-windows.sh" "$linux_build" "$windows_build"
