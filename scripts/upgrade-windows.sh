@@ -1,36 +1,58 @@
 #!/usr/bin/env bash
 # The whole upgrade with the Windows programs under Wine, against the same upgrade on Linux:
-# `scripts/upgrade-windows.sh [LINUX_BUILD [WINDOWS_BUILD]]` (build/ and build-windows/ unless told
-# otherwise; the first must hold mkdemo, the second HalvUpgr.exe and halvsfx.exe). Two demo
-# installations with the same rows, one with the Linux programs and one with the Windows ones
-# (mkdemo --windows) in a throwaway Wine prefix, both upgraded with /A /X in the terminal. The runs
-# must both end with exit 0, print the same (line ends aside), log the same (times aside), leave
-# every database with the same SQL dump and every other file of the installation byte for byte
-# equal, the program files copied from each one's own distribution folder. Exits 0 when every check
-# held; names each failed check on stderr.
+# `scripts/upgrade-windows.sh [--window] [LINUX_BUILD [WINDOWS_BUILD]]` (build/ and build-windows/
+# unless told otherwise; the first must hold mkdemo, the second HalvUpgr.exe, halvsfx.exe and, for
+# --window, the tests' answer_boxes.exe). Two demo installations with the same rows, one with the
+# Linux programs and one with the Windows ones (mkdemo --windows) in a throwaway Wine prefix, both
+# upgraded with /A /X in the terminal; with --window the Windows HalvUpgr.exe shows its window on an
+# Xvfb display of its own instead, and answer_boxes plays the user, pressing the default button of
+# each message box. The runs must both end with exit 0, print the same (line ends aside; in the
+# window, the success message), log the same (times aside), leave every database with the same SQL
+# dump and every other file of the installation byte for byte equal, the program files copied from
+# each one's own distribution folder. Exits 0 when every check held; names each failed check on
+# stderr.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+window=false
+if [[ "${1:-}" == --window ]]; then
+  window=true
+  shift
+fi
 linux_build=$(realpath -m "${1:-$root/build}")
 windows_build=$(realpath -m "${2:-$root/build-windows}")
 mkdemo=$linux_build/tools/mkdemo/mkdemo
+answer_boxes=$windows_build/tests/ui_win32/answer_boxes.exe
 rows=4000
 
-for need in "$mkdemo" "$windows_build/src/app/HalvUpgr.exe" "$windows_build/tools/bin/halvsfx.exe"; do
+needed=("$mkdemo" "$windows_build/src/app/HalvUpgr.exe" "$windows_build/tools/bin/halvsfx.exe")
+tools=(wine wineboot wineserver sqlite3)
+if $window; then
+  needed+=("$answer_boxes")
+  tools+=(Xvfb)
+fi
+for need in "${needed[@]}"; do
   if [[ ! -x "$need" ]]; then
     echo "upgrade-windows: $need is missing; build it first (ninja -C $linux_build mkdemo," \
-      "scripts/build-windows.sh $windows_build halvupgr halvsfx)" >&2
+      "scripts/build-windows.sh $windows_build halvupgr halvsfx answer_boxes)" >&2
     exit 1
   fi
 done
-for tool in wine wineboot wineserver sqlite3; do
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "upgrade-windows: $tool is not installed" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-trap 'WINEPREFIX=$work/windows wineserver -k >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+xvfb=
+cleanup() {
+  WINEPREFIX=$work/windows wineserver -k >/dev/null 2>&1 || true
+  [[ -z "$xvfb" ]] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 export WINEDEBUG=-all
-unset DISPLAY WAYLAND_DISPLAY
+# Without a display the Windows program talks through the terminal.
+unset DISPLAY WAYLAND_DISPLAY HALV_UI
 
 failures=0
 fail() {
@@ -47,15 +69,36 @@ WINEPREFIX=$work/windows wineserver -w
 linux_status=0
 WINEPREFIX=$work/linux "$work/linux/drive_c/HalvUpg/HalvUpgr.exe" /A /X </dev/null >"$work/linux.out" 2>&1 ||
   linux_status=$?
+[[ $linux_status -eq 0 ]] || fail "the Linux run: exit $linux_status ($(tail -3 "$work/linux.out"))"
+
+if $window; then
+  # A display of its own: Xvfb picks a free number and writes it to the descriptor.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+  [[ -s "$work/display" ]] || { echo "upgrade-windows: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$(cat "$work/display")
+  cp "$answer_boxes" "$work/windows/drive_c/answer_boxes.exe"
+  WINEPREFIX=$work/windows wine 'C:\answer_boxes.exe' 300 >"$work/boxes.out" 2>&1 &
+  answerer=$!
+fi
 windows_status=0
 WINEPREFIX=$work/windows wine 'C:\HalvUpg\HalvUpgr.exe' /A /X </dev/null >"$work/windows.out" 2>&1 ||
   windows_status=$?
+if $window; then
+  answerer_status=0
+  wait "$answerer" || answerer_status=$?
+  [[ $answerer_status -eq 0 ]] || fail "answer_boxes: exit $answerer_status ($(tail -3 "$work/boxes.out"))"
+  grep -q "Upgrade produktu Halvora prebehol úspešne." "$work/boxes.out" ||
+    fail "the window run showed no success message: $(head -5 "$work/boxes.out")"
+fi
 WINEPREFIX=$work/windows wineserver -w
-[[ $linux_status -eq 0 ]] || fail "the Linux run: exit $linux_status ($(tail -3 "$work/linux.out"))"
 [[ $windows_status -eq 0 ]] || fail "the Windows run: exit $windows_status ($(tail -3 "$work/windows.out"))"
 
-cmp -s <(tr -d '\r' <"$work/linux.out") <(tr -d '\r' <"$work/windows.out") ||
-  fail "the output differs: $(diff <(tr -d '\r' <"$work/linux.out") <(tr -d '\r' <"$work/windows.out") | head -5)"
+if ! $window; then
+  cmp -s <(tr -d '\r' <"$work/linux.out") <(tr -d '\r' <"$work/windows.out") ||
+    fail "the output differs: $(diff <(tr -d '\r' <"$work/linux.out") <(tr -d '\r' <"$work/windows.out") | head -5)"
+fi
 # A log line begins with its time, "31.12.2026 22:20:45 ".
 untimed() { sed -E 's/^[0-9.]+ [0-9:]+ //' "$1/drive_c/Upg.log"; }
 cmp -s <(untimed "$work/linux") <(untimed "$work/windows") || fail "C:\\Upg.log differs"
@@ -88,4 +131,6 @@ if ((failures > 0)); then
   echo "upgrade-windows: $failures check(s) failed" >&2
   exit 1
 fi
-echo "upgrade-windows: the Windows upgrade under Wine left the same $databases databases and files as on Linux"
+mode=terminal
+! $window || mode="window ($(wc -l <"$work/boxes.out") message box(es))"
+echo "upgrade-windows: the Windows upgrade under Wine in the $mode left the same $databases databases and files as on Linux"
