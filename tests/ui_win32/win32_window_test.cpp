@@ -146,7 +146,7 @@ void ExpectAllFit(const std::vector<ShownText>& texts, const std::set<std::strin
 TEST_F(Win32Window, TheProgressWindowShowsEveryTextWhole) {
   BackgroundWindow w;
   w.Load(shell_->GetScreen());
-  EventBoundary boundary;
+  HandlerBoundary boundary;
   BackgroundView view(w, shell_->GetScreen(), boundary);
   ShowWindow(view.Window(), SW_SHOW);
   MidRun(w, *shell_);
@@ -183,7 +183,7 @@ TEST_F(Win32Window, TheFolderWindowShowsEveryTextWhole) {
       w.frame2_visible = false;
       w.rect.height = w.Frame1.top + w.Frame1.height + 550;
     }
-    EventBoundary boundary;
+    HandlerBoundary boundary;
     SelDirView view(w, shell_->GetScreen(), nullptr, boundary);
     ShowWindow(view.Window(), SW_SHOW);
     UpdateWindow(view.Window());

@@ -1,27 +1,6 @@
 #include "ui/qt/event_boundary.h"
 
-#include <utility>
-
 namespace halv::ui::qt {
-
-void EventBoundary::Guard(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (...) {
-    Keep(std::current_exception());
-  }
-}
-
-void EventBoundary::Keep(std::exception_ptr error) {
-  if (kept_ == nullptr)
-    kept_ = std::move(error);
-  QuitLoops();
-}
-
-void EventBoundary::ThrowKept() {
-  if (kept_ != nullptr)
-    std::rethrow_exception(std::exchange(kept_, nullptr));
-}
 
 int EventBoundary::Exec(QDialog& dialog) {
   ThrowKept();
@@ -40,7 +19,7 @@ void EventBoundary::Exec(QEventLoop& loop) {
   ThrowKept();
 }
 
-void EventBoundary::QuitLoops() {
+void EventBoundary::OnKept() {
   for (const std::function<void()>& quit : running_)
     quit();
 }

@@ -70,7 +70,7 @@ int ShiftState() {
          (down(VK_MENU) ? kAltMask : 0);
 }
 
-BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary)
+BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, HandlerBoundary& boundary)
     : model_(model), screen_(screen), boundary_(boundary) {
   RegisterClassOnce(&Procedure);
   LoadLibraryW(L"Msftedit.dll");  // registers MSFTEDIT_CLASS; stays loaded with the program

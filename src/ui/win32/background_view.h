@@ -5,7 +5,7 @@
 
 #include "platform/win32/windows_api.h"
 #include "ui/background_window.h"
-#include "ui/win32/event_boundary.h"
+#include "ui/handler_boundary.h"
 #include "ui/win32/gdi.h"
 
 namespace halv::ui::win32 {
@@ -17,7 +17,7 @@ namespace halv::ui::win32 {
 // to PreviewKey first. The model's code runs through `boundary`. Not copyable: it owns its window.
 class BackgroundView {
  public:
-  BackgroundView(BackgroundWindow& model, const Screen& screen, EventBoundary& boundary);
+  BackgroundView(BackgroundWindow& model, const Screen& screen, HandlerBoundary& boundary);
   BackgroundView(const BackgroundView&) = delete;
   BackgroundView& operator=(const BackgroundView&) = delete;
   ~BackgroundView();
@@ -40,7 +40,7 @@ class BackgroundView {
 
   BackgroundWindow& model_;
   Screen screen_;
-  EventBoundary& boundary_;
+  HandlerBoundary& boundary_;
   Fonts fonts_;
   HWND window_ = nullptr;
   HWND news_ = nullptr;

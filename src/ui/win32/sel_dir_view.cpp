@@ -39,7 +39,7 @@ HWND MakeButton(HWND parent, int id, DWORD style) {
 
 }  // namespace
 
-SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, HWND owner, EventBoundary& boundary)
+SelDirView::SelDirView(SelDirWindow& model, const Screen& screen, HWND owner, HandlerBoundary& boundary)
     : model_(model), screen_(screen), boundary_(boundary) {
   RegisterClassOnce(&Procedure);
   window_ = CreateWindowExW(kExStyle, kClassName, L"", kStyle, 0, 0, 0, 0, owner, nullptr,

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/win32/windows_api.h"
+#include "ui/handler_boundary.h"
 #include "ui/sel_dir_window.h"
-#include "ui/win32/event_boundary.h"
 #include "ui/win32/gdi.h"
 
 namespace halv::ui::win32 {
@@ -16,7 +16,7 @@ namespace halv::ui::win32 {
 // through `boundary`. Not copyable: it owns its window.
 class SelDirView {
  public:
-  SelDirView(SelDirWindow& model, const Screen& screen, HWND owner, EventBoundary& boundary);
+  SelDirView(SelDirWindow& model, const Screen& screen, HWND owner, HandlerBoundary& boundary);
   SelDirView(const SelDirView&) = delete;
   SelDirView& operator=(const SelDirView&) = delete;
   ~SelDirView();
@@ -39,7 +39,7 @@ class SelDirView {
 
   SelDirWindow& model_;
   Screen screen_;
-  EventBoundary& boundary_;
+  HandlerBoundary& boundary_;
   Fonts fonts_;
   bool activated_ = false;
   HWND window_ = nullptr;

@@ -6,9 +6,9 @@
 
 #include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
+#include "ui/handler_boundary.h"
 #include "ui/sel_dir_window.h"
 #include "ui/win32/background_view.h"
-#include "ui/win32/event_boundary.h"
 #include "ui/win32/gdi.h"
 #include "ui/win32/sel_dir_view.h"
 #include "ui/win32/system_dialogs.h"
@@ -237,7 +237,7 @@ class Win32Shell final : public Shell {
   }
 
   platform::Env& env_;
-  EventBoundary boundary_;
+  HandlerBoundary boundary_;
   Fonts fonts_;
   Screen screen_;
   bool com_ = false;
