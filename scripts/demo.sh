@@ -3,7 +3,7 @@
 # new folder and runs the upgrade on it: in a window when there is a display, in the terminal
 # otherwise. Then prints what changed. Extra arguments go to HalvUpgr.exe (default: /A /X).
 # With --windows first (scripts/demo-windows.sh), the demo carries the Windows programs of
-# build-windows/ and runs HalvUpgr.exe in the terminal under Wine.
+# build-windows/ and runs HalvUpgr.exe under Wine, in its window or in the terminal as above.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,7 +27,7 @@ if $windows; then
   export WINEDEBUG=-all
   WINEPREFIX="$demo" wineboot -i >/dev/null 2>&1
   WINEPREFIX="$demo" wineserver -w
-  upgrader=(env -u DISPLAY -u WAYLAND_DISPLAY wine 'C:\HalvUpg\HalvUpgr.exe')
+  upgrader=(wine 'C:\HalvUpg\HalvUpgr.exe')
   shown="wine 'C:\HalvUpg\HalvUpgr.exe'"
 else
   build/tools/mkdemo/mkdemo "$demo"
