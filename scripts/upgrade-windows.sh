@@ -4,13 +4,13 @@
 # unless told otherwise; the first must hold mkdemo, the second HalvUpgr.exe, halvsfx.exe and, for
 # --window, the tests' answer_boxes.exe). Two demo installations with the same rows, one with the
 # Linux programs and one with the Windows ones (mkdemo --windows) in a throwaway Wine prefix, both
-# upgraded with /A /X in the terminal; with --window the Windows HalvUpgr.exe shows its window on an
-# Xvfb display of its own instead, and answer_boxes plays the user, pressing the default button of
-# each message box. The runs must both end with exit 0, print the same (line ends aside; in the
-# window, the success message), log the same (times aside), leave every database with the same SQL
-# dump and every other file of the installation byte for byte equal, the program files copied from
-# each one's own distribution folder. Exits 0 when every check held; names each failed check on
-# stderr.
+# upgraded with /A /X in the terminal. With --window the Windows HalvUpgr.exe runs without switches,
+# as a user starts it, and shows its window on an Xvfb display of its own; answer_boxes plays the
+# user, pressing the default button of each message box. The runs must both end with exit 0, print
+# the same (line ends aside; in the window, the question and the success message), log the same
+# (times aside), leave every database with the same SQL dump and every other file of the
+# installation byte for byte equal, the program files copied from each one's own distribution
+# folder. Exits 0 when every check held; names each failed check on stderr.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,15 +82,20 @@ if $window; then
   WINEPREFIX=$work/windows wine 'C:\answer_boxes.exe' 300 >"$work/boxes.out" 2>&1 &
   answerer=$!
 fi
+# In the window the program runs as a user starts it, without switches: it asks whether to upgrade
+# and shows the installation it found for ten seconds; the same upgrade follows.
+switches=(/A /X)
+! $window || switches=()
 windows_status=0
-WINEPREFIX=$work/windows wine 'C:\HalvUpg\HalvUpgr.exe' /A /X </dev/null >"$work/windows.out" 2>&1 ||
+WINEPREFIX=$work/windows wine 'C:\HalvUpg\HalvUpgr.exe' "${switches[@]}" </dev/null >"$work/windows.out" 2>&1 ||
   windows_status=$?
 if $window; then
   answerer_status=0
   wait "$answerer" || answerer_status=$?
   [[ $answerer_status -eq 0 ]] || fail "answer_boxes: exit $answerer_status ($(tail -3 "$work/boxes.out"))"
-  grep -q "Upgrade produktu Halvora prebehol úspešne." "$work/boxes.out" ||
-    fail "the window run showed no success message: $(head -5 "$work/boxes.out")"
+  for message in "Chcete upgradovať Halvoru na verziu 3.0.6?" "Upgrade produktu Halvora prebehol úspešne."; do
+    grep -qF "| $message |" "$work/boxes.out" || fail "the window run did not show '$message': $(head -5 "$work/boxes.out")"
+  done
 fi
 WINEPREFIX=$work/windows wineserver -w
 [[ $windows_status -eq 0 ]] || fail "the Windows run: exit $windows_status ($(tail -3 "$work/windows.out"))"

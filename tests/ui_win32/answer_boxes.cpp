@@ -1,5 +1,5 @@
 // answer_boxes: the user of a run of the program's window under Wine. Watches for the system's
-// message boxes, prints each one's title and text, and presses its default button, until the
+// message boxes, prints each one's title, text and the button it presses (the default one), until the
 // window of the program has been gone for a while or `seconds` (the first argument, 120 when
 // missing) have passed.
 
@@ -31,6 +31,25 @@ BOOL CALLBACK FindStatic(HWND child, LPARAM found) {
   return TRUE;
 }
 
+// The box's default button: the one drawn as default, as Enter would press it; else its first.
+struct DefaultButton {
+  HWND first = nullptr;
+  HWND marked = nullptr;
+};
+
+BOOL CALLBACK FindButton(HWND child, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(child, name, 32);
+  if (std::wstring(name) != L"Button")
+    return TRUE;
+  auto& buttons = *reinterpret_cast<DefaultButton*>(found);
+  if (buttons.first == nullptr)
+    buttons.first = child;
+  if ((GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+    buttons.marked = child;
+  return buttons.marked == nullptr;
+}
+
 BOOL CALLBACK Answer(HWND window, LPARAM answered) {
   wchar_t name[32] = {};
   GetClassNameW(window, name, 32);
@@ -38,12 +57,15 @@ BOOL CALLBACK Answer(HWND window, LPARAM answered) {
     return TRUE;
   HWND text = nullptr;
   EnumChildWindows(window, FindStatic, reinterpret_cast<LPARAM>(&text));
-  const LRESULT id = SendMessageW(window, DM_GETDEFID, 0, 0);
-  const int button = HIWORD(id) == DC_HASDEFID ? LOWORD(id) : IDOK;
-  std::printf("%s | %s | %d\n", TextOf(window).c_str(), text != nullptr ? TextOf(text).c_str() : "", button);
+  DefaultButton buttons;
+  EnumChildWindows(window, FindButton, reinterpret_cast<LPARAM>(&buttons));
+  const HWND button = buttons.marked != nullptr ? buttons.marked : buttons.first;
+  if (button == nullptr)
+    return TRUE;
+  std::printf("%s | %s | %s\n", TextOf(window).c_str(), text != nullptr ? TextOf(text).c_str() : "",
+              TextOf(button).c_str());
   std::fflush(stdout);
-  PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
+  PostMessageW(button, BM_CLICK, 0, 0);
   ++*reinterpret_cast<int*>(answered);
   return TRUE;
 }
