@@ -2,36 +2,27 @@
 // place and whole, and the keys of each window doing what the window's model says.
 
 #include <gtest/gtest.h>
+#include <richedit.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/env.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/windows_api.h"
 #include "ui/background_window.h"
-#include "ui/gradient.h"
-#include "ui/progress_bar.h"
-#include "ui/rtf_reader.h"
 #include "ui/sel_dir_window.h"
 #include "ui/win32/background_view.h"
 #include "ui/win32/sel_dir_view.h"
 #include "ui/win32/win32_shell.h"
 #include "util/end_program.h"
+#include "window_snapshot/mid_run.h"
 
 namespace halv::ui::win32 {
 namespace {
-
-constexpr const char* kNews =
-    "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}"
-    "{\\colortbl ;\\red0\\green0\\blue128;}"
-    "\\pard\\qc\\cf1\\b\\fs28 Novinky vo verzii 3.0.6\\b0\\cf0\\par"
-    "\\pard\\fs20\\par\\b \\'da\\'e8tovn\\'edctvo\\b0 : nov\\'e9 zostavy DPH a r\\'fdchlej\\'9aie "
-    "uz\\'e1vierky.\\par"
-    "\\b Sklady\\b0 : invent\\'fara s \\i \\u269?iarov\\'fdm k\\'f3dom\\i0 .\\par}";
 
 class Win32Window : public ::testing::Test {
  protected:
@@ -82,56 +73,6 @@ void Press(WORD key, bool alt) {
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// The progress window during the data update, as the user sees it, with news and the bar half way.
-void MidRun(BackgroundWindow& w, Shell& shell) {
-  w.lblTop.caption = w.caption = "Upgrade Halvora verzia 3.0.6";
-  w.FullScreen(shell.GetScreen());
-  PaintGradient(w, shell);
-  w.StartFileStep();
-  w.PassToDatabaseSteps();
-  w.StartDatabaseStep(2);
-  w.rtbInfo.document = ReadRtf(kNews);
-  w.fraStep.caption = "Aktualizácia dát C:\\KORVEN\\Halvora\\Data\\HalvDta.mdb (2 / 2)";
-  DrawProgressBar(47, w.prgPart, &w.lblStep1, &w.lblStep2, "Dáta Halvora", 15, shell);
-}
-
-// Saves what the screen shows of `window` as a 24-bit BMP.
-void SaveBmp(HWND window, const char* path) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  const int w = r.right - r.left;
-  const int h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = w;
-  header.biHeight = h;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap =
-      CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-  GdiFlush();
-  const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof header;
-  file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(h);
-  if (FILE* out = std::fopen(path, "wb")) {
-    std::fwrite(&file, sizeof file, 1, out);
-    std::fwrite(&header, sizeof header, 1, out);
-    std::fwrite(bits, stride, static_cast<std::size_t>(h), out);
-    std::fclose(out);
-  }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
 void ExpectAllFit(const std::vector<ShownText>& texts, const std::set<std::string>& names) {
   std::set<std::string> seen;
   for (const ShownText& t : texts) {
@@ -149,7 +90,7 @@ TEST_F(Win32Window, TheProgressWindowShowsEveryTextWhole) {
   HandlerBoundary boundary;
   BackgroundView view(w, shell_->GetScreen(), boundary);
   ShowWindow(view.Window(), SW_SHOW);
-  MidRun(w, *shell_);
+  tools::ShowMidRun(w, *shell_);
   view.Sync();
   UpdateWindow(view.Window());
   ExpectAllFit(view.Texts(), {"lblTop", "lblStep(0)", "lblStep(1)", "lblStep(2)", "lblStep(3)", "fraStep",
@@ -167,9 +108,64 @@ TEST_F(Win32Window, TheProgressWindowShowsEveryTextWhole) {
   GetWindowTextW(news, shown, 256);
   EXPECT_NE(std::wstring(shown).find(L"Účtovníctvo"), std::wstring::npos);
   EXPECT_NE(std::wstring(shown).find(L"čiarovým kódom"), std::wstring::npos);
-  if (const char* path = std::getenv("HALV_WINDOW_SNAPSHOT")) {
-    shell_->DoEvents();
-    SaveBmp(view.Window(), path);
+}
+
+// The character format the RichEdit control keeps for the first place of `text` in it: bold,
+// italic and underline each as the whole range has it, or nullopt where the range mixes them.
+struct Effects {
+  std::optional<bool> bold, italic, underline;
+  bool operator==(const Effects&) const = default;
+};
+
+Effects EffectsOf(HWND edit, const std::wstring& text) {
+  FINDTEXTEXW find{};
+  find.chrg = {0, -1};
+  find.lpstrText = text.c_str();
+  if (SendMessageW(edit, EM_FINDTEXTEXW, FR_DOWN | FR_MATCHCASE, reinterpret_cast<LPARAM>(&find)) < 0) {
+    ADD_FAILURE() << "not in the panel";
+    return {};
+  }
+  SendMessageW(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&find.chrgText));
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  auto effect = [&](DWORD mask, DWORD effect_bit) -> std::optional<bool> {
+    if ((format.dwMask & mask) == 0)
+      return std::nullopt;
+    return (format.dwEffects & effect_bit) != 0;
+  };
+  return {effect(CFM_BOLD, CFE_BOLD), effect(CFM_ITALIC, CFE_ITALIC), effect(CFM_UNDERLINE, CFE_UNDERLINE)};
+}
+
+TEST_F(Win32Window, TheNewsPanelShowsEachRunInItsOwnFormat) {
+  BackgroundWindow w;
+  w.Load(shell_->GetScreen());
+  HandlerBoundary boundary;
+  BackgroundView view(w, shell_->GetScreen(), boundary);
+  tools::ShowMidRun(w, *shell_);
+  view.Sync();
+  HWND news = FindWindowExW(view.Window(), nullptr, L"RICHEDIT50W", nullptr);
+  ASSERT_NE(news, nullptr);
+  const struct {
+    const wchar_t* text;
+    Effects effects;
+  } cases[] = {
+      {L"Novinky vo verzii 3.0.6", {true, false, false}},
+      {L"Účtovníctvo", {true, false, false}},
+      {L": nové zostavy DPH a rýchlejšie uzávierky.", {false, false, false}},
+      {L"Sklady", {true, false, false}},
+      {L": inventúra s ", {false, false, false}},
+      {L"čiarovým kódom", {false, true, false}},
+      {L"Kočínky", {true, false, false}},
+      {L"kratšie", {false, false, true}},
+      {L" čakanie pri otváraní dát.", {false, false, false}},
+  };
+  for (const auto& c : cases) {
+    const Effects shown = EffectsOf(news, c.text);
+    auto word = [](std::optional<bool> on) { return on ? (*on ? "on" : "off") : "mixed"; };
+    EXPECT_TRUE(shown == c.effects) << platform::win32::Narrow(c.text) << ": bold " << word(shown.bold)
+                                    << ", italic " << word(shown.italic) << ", underline "
+                                    << word(shown.underline);
   }
 }
 
@@ -191,6 +187,39 @@ TEST_F(Win32Window, TheFolderWindowShowsEveryTextWhole) {
       ExpectAllFit(view.Texts(), {"Label3", "lblRemain"});
     else
       ExpectAllFit(view.Texts(), {"Label1", "Label2", "lblDir", "Label3", "lblRemain"});
+  }
+}
+
+TEST_F(Win32Window, TheEndOfTheProgramClosesTheSystemDialogs) {
+  const struct {
+    const char* name;
+    const wchar_t* title;
+    std::function<void(Shell&)> show;
+  } cases[] = {
+      {"a box that must be answered", L"Pokračovať?",
+       [](Shell& shell) {
+         shell.MessageBox("Pokračovať v upgrade?", "Pokračovať?", Buttons::kYesNo, Icon::kQuestion);
+       }},
+      {"the folder browser", L"Vyberte priečinok",
+       [](Shell& shell) { shell.BrowseForFolder("Vyberte priečinok"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackgroundWindow owner;
+    owner.Load(shell_->GetScreen());
+    shell_->Show(owner);
+    After(500, [this] { shell_->RequestEnd(5); });
+    // Should the dialog stay, the user closes it after a while, and the end comes late.
+    const int user = shell_->SetTimer(std::chrono::milliseconds(4000), [&c] {
+      if (HWND dialog = FindWindowW(L"#32770", c.title))
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(EndCode([&] { c.show(*shell_); }), 5);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << "the dialog stayed";
+    EXPECT_EQ(FindWindowW(L"#32770", c.title), nullptr);
+    shell_->KillTimer(user);
+    shell_->Unload(owner);
   }
 }
 

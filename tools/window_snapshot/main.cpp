@@ -10,23 +10,8 @@
 
 #include "platform/env.h"
 #include "ui/background_window.h"
-#include "ui/gradient.h"
-#include "ui/progress_bar.h"
 #include "ui/qt/qt_shell.h"
-#include "ui/rtf_reader.h"
-
-namespace {
-
-constexpr const char* kNews =
-    "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset238 Arial;}}"
-    "{\\colortbl ;\\red0\\green0\\blue128;}"
-    "\\pard\\qc\\cf1\\b\\fs28 Novinky vo verzii 3.0.6\\b0\\cf0\\par"
-    "\\pard\\fs20\\par\\b \\'da\\'e8tovn\\'edctvo\\b0 : nov\\'e9 zostavy DPH a r\\'fdchlej\\'9aie "
-    "uz\\'e1vierky.\\par"
-    "\\b Sklady\\b0 : invent\\'fara s \\i \\u269?iarov\\'fdm k\\'f3dom\\i0 .\\par"
-    "\\b Ko\\u269?\\'ednky\\b0 : \\ul krat\\'9aie\\ulnone  \\'e8akanie pri otv\\'e1ran\\'ed d\\'e1t.\\par}";
-
-}  // namespace
+#include "window_snapshot/mid_run.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -42,15 +27,7 @@ int main(int argc, char** argv) {
   halv::ui::BackgroundWindow w;
   w.Load(shell->GetScreen());
   shell->Show(w);
-  w.lblTop.caption = w.caption = "Upgrade Halvora verzia 3.0.6";
-  w.FullScreen(shell->GetScreen());
-  halv::ui::PaintGradient(w, *shell);
-  w.StartFileStep();
-  w.PassToDatabaseSteps();
-  w.StartDatabaseStep(2);
-  w.rtbInfo.document = halv::ui::ReadRtf(kNews);
-  w.fraStep.caption = "Aktualizácia dát C:\\KORVEN\\Halvora\\Data\\HalvDta.mdb (2 / 2)";
-  halv::ui::DrawProgressBar(47, w.prgPart, &w.lblStep1, &w.lblStep2, "Dáta Halvora", 15, *shell);
+  halv::tools::ShowMidRun(w, *shell);
   shell->DoEvents();
 
   for (QWidget* top : QApplication::topLevelWidgets()) {

@@ -2,6 +2,7 @@
 
 #include <richedit.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/win32/wide.h"
@@ -39,6 +40,22 @@ DWORD CALLBACK ReadRtfPiece(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* re
   source->offset += n;
   *read = static_cast<LONG>(n);
   return 0;
+}
+
+// The character format that RTF without formats of its own starts from. The control's own default
+// is the system font, which is bold under Wine, and every run that does not turn bold off would
+// take it.
+void SetDefaultFormat(HWND edit, const Font& font) {
+  CHARFORMAT2W format{};
+  format.cbSize = sizeof format;
+  format.dwMask =
+      CFM_FACE | CFM_SIZE | CFM_CHARSET | CFM_BOLD | CFM_WEIGHT | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
+  format.dwEffects = font.bold ? CFE_BOLD : 0;
+  format.wWeight = static_cast<WORD>(font.bold ? FW_BOLD : FW_NORMAL);
+  format.yHeight = static_cast<LONG>(std::lround(font.size_pt * 20));  // in twips
+  format.bCharSet = EASTEUROPE_CHARSET;
+  platform::win32::Widen(font.name).copy(format.szFaceName, LF_FACESIZE - 1);
+  SendMessageW(edit, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
 void GradientRect(HDC dc, const Gradient& gradient) {
@@ -82,6 +99,7 @@ BackgroundView::BackgroundView(BackgroundWindow& model, const Screen& screen, Ha
   news_ = CreateWindowExW(0, MSFTEDIT_CLASS, L"",
                           WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0,
                           0, 0, 0, window_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SetDefaultFormat(news_, model_.font);
   Sync();
 }
 

@@ -30,6 +30,19 @@ Screen MeasureScreen() {
   return s;
 }
 
+// The shell's handler boundary: a kept error also closes the system dialogs that show, so that the
+// code that showed them throws it once they have returned, as the loops of the shell do.
+class DialogBoundary final : public HandlerBoundary {
+ public:
+  OpenDialogs open;
+
+ private:
+  void OnKept() override {
+    for (const std::function<void()>& close : open)
+      close();
+  }
+};
+
 class Win32Shell final : public Shell {
  public:
   explicit Win32Shell(platform::Env& env) : env_(env), screen_(MeasureScreen()) {
@@ -61,7 +74,7 @@ class Win32Shell final : public Shell {
   Answer MessageBox(const std::string& text, const std::string& title, Buttons buttons, Icon icon) override {
     SyncViews();
     boundary_.ThrowKept();
-    const Answer answer = ShowMessageBox(ActiveWindow(), text, title, buttons, icon);
+    const Answer answer = ShowMessageBox(ActiveWindow(), text, title, buttons, icon, boundary_.open);
     boundary_.ThrowKept();
     return answer;
   }
@@ -69,7 +82,7 @@ class Win32Shell final : public Shell {
   std::string BrowseForFolder(const std::string& title) override {
     SyncViews();
     boundary_.ThrowKept();
-    const std::wstring folder = win32::BrowseForFolder(ActiveWindow(), title);
+    const std::wstring folder = win32::BrowseForFolder(ActiveWindow(), title, boundary_.open);
     boundary_.ThrowKept();
     return folder.empty() ? "" : env_.WindowsPath(std::filesystem::path(folder));
   }
@@ -237,7 +250,7 @@ class Win32Shell final : public Shell {
   }
 
   platform::Env& env_;
-  HandlerBoundary boundary_;
+  DialogBoundary boundary_;
   Fonts fonts_;
   Screen screen_;
   bool com_ = false;
