@@ -165,23 +165,9 @@ LRESULT BackgroundView::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the painting covers everything, and painting twice would flicker
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window_, &ps);
-      RECT client{};
-      GetClientRect(window_, &client);
-      // Drawn off screen first, so that the labels never show over a bare background.
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-      const HGDIOBJ old = SelectObject(memory, bitmap);
-      Paint(memory);
-      BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteObject(bitmap);
-      DeleteDC(memory);
-      EndPaint(window_, &ps);
+    case WM_PAINT:
+      PaintBuffered(window_, [this](HDC dc) { Paint(dc); });
       return 0;
-    }
     default:
       break;
   }

@@ -3,6 +3,7 @@
 // The GDI drawing the Win32 views share: colours, the fonts the windows name, the labels drawn
 // with DrawTextW, the small pictures, and a record of every text drawn with the room it needed.
 
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -52,5 +53,9 @@ void DrawLabel(HDC dc, Fonts& fonts, const std::string& name, const Label& label
 void DrawBitmap(HDC dc, const Bitmap& bitmap, int x, int y);
 
 void Fill(HDC dc, const RECT& rect, COLORREF color);
+
+// Answers WM_PAINT for `window`: `paint` draws the whole client area off screen first, so that
+// the labels never show over a bare background, and the result goes to the screen at once.
+void PaintBuffered(HWND window, const std::function<void(HDC)>& paint);
 
 }  // namespace halv::ui::win32

@@ -169,22 +169,9 @@ LRESULT SelDirView::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(window_, &ps);
-      RECT client{};
-      GetClientRect(window_, &client);
-      HDC memory = CreateCompatibleDC(dc);
-      HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-      const HGDIOBJ old = SelectObject(memory, bitmap);
-      Paint(memory);
-      BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-      SelectObject(memory, old);
-      DeleteObject(bitmap);
-      DeleteDC(memory);
-      EndPaint(window_, &ps);
+    case WM_PAINT:
+      PaintBuffered(window_, [this](HDC dc) { Paint(dc); });
       return 0;
-    }
     default:
       break;
   }
