@@ -18,6 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# Release optimises as the Linux build does (-O2), without DWARF debug information: Windows'
+# own debuggers do not read it, and it made HalvUpgr.exe 90 MB instead of 7 and the build a
+# quarter slower.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a Release build: -O2, no debug information")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of a Release build: -O2, no debug information")
 # A library found as a file (ODBC's libodbc32.a) makes CMake switch the linker to static and back
 # to dynamic around it; ending dynamic, the compiler's own libstdc++ and winpthread that follow
 # would be taken as DLLs. The Windows system libraries are import archives, which static takes too.
