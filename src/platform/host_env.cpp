@@ -402,35 +402,20 @@ class HostEnv final : public Env {
   }
 
  private:
-  // A settings file is read and indexed once while it stays the same file with the same size and
-  // time: a manifest of thousands of entries is asked for every one of them.
-  struct CachedProfile {
-    dev_t dev;
-    ino_t ino;
-    off_t size;
-    struct timespec mtime;
-    std::shared_ptr<const profile::Index> index;
-  };
-
   std::shared_ptr<const profile::Index> ProfileIndex(const std::string& file) {
     const WinNamespace::Found found = ns_.Locate(file);
     const fs::path& host = found.host;
     const struct stat& st = found.st;
     if (!found.exists || !S_ISREG(st.st_mode))
       return nullptr;
-    auto it = profiles_.find(host.string());
-    if (it != profiles_.end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
-        it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
-        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec) {
-      return it->second.index;
-    }
-    std::string bytes;
-    ReadAll(host, file, [&](const char* data, std::size_t n) { bytes.append(data, n); });
-    if (profiles_.size() > 16)
-      profiles_.clear();
-    auto index = std::make_shared<const profile::Index>(bytes);
-    profiles_[host.string()] = {st.st_dev, st.st_ino, st.st_size, st.st_mtim, index};
-    return index;
+    const profile::FileStamp stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                                   static_cast<uint64_t>(st.st_size),
+                                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return profiles_.Get(host.string(), stamp, [&] {
+      std::string bytes;
+      ReadAll(host, file, [&](const char* data, std::size_t n) { bytes.append(data, n); });
+      return bytes;
+    });
   }
 
   bool Resolve(const std::string& path, struct stat& st) {
@@ -464,7 +449,7 @@ class HostEnv final : public Env {
   }
 
   WinNamespace ns_;
-  std::map<std::string, CachedProfile> profiles_;
+  profile::IndexCache profiles_;
 };
 
 }  // namespace

@@ -211,4 +211,16 @@ std::vector<std::string> Values(const Index* index, const std::string& section,
   return values;
 }
 
+std::shared_ptr<const Index> IndexCache::Get(const std::string& host, const FileStamp& stamp,
+                                             const std::function<std::string()>& read) {
+  const auto it = kept_.find(host);
+  if (it != kept_.end() && it->second.stamp == stamp)
+    return it->second.index;
+  auto index = std::make_shared<const Index>(read());
+  if (kept_.size() > 16)
+    kept_.clear();
+  kept_[host] = {stamp, index};
+  return index;
+}
+
 }  // namespace halv::platform::profile

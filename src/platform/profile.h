@@ -4,7 +4,10 @@
 // on the raw bytes of the file (code page 1250) and take and give UTF-8 names and values.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +30,33 @@ class Index {
  private:
   // Folded section name → folded key name → value; the first section and key of a name win.
   std::map<std::string, std::map<std::string, std::string>> sections_;
+};
+
+// What tells one state of a file from another: which file it is (volume or device, and file
+// number), its size where the system gives it cheaply, and its write time.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  uint64_t size = 0;
+  int64_t write_time = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// Settings files read and indexed once while each stays the same file in the same state: a
+// manifest of thousands of entries is asked for every one of them. At most 16 files are kept.
+class IndexCache {
+ public:
+  // The index of the file at `host` (any text that names it on the host) now `stamp`; `read`
+  // gives its bytes when it has to be read again.
+  std::shared_ptr<const Index> Get(const std::string& host, const FileStamp& stamp,
+                                   const std::function<std::string()>& read);
+
+ private:
+  struct Kept {
+    FileStamp stamp;
+    std::shared_ptr<const Index> index;
+  };
+  std::map<std::string, Kept> kept_;
 };
 
 // The values of `keys` in `section` as GetPrivateProfileString gives them: from `index` (null for

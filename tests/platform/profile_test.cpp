@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "platform/env.h"
+#include "support/temp_root.h"
 
 namespace halv::platform::profile {
 namespace {
@@ -151,6 +157,44 @@ TEST(ProfileEncodingTest, TextOutsideTheCodePageBecomesQuestionMarks) {
   const std::string after = WithValue("[S]\r\n", "S", "K", "a日b");
   EXPECT_EQ(after, "[S]\r\nK=a?b\r\n");
   EXPECT_EQ(FindValue(after, "S", "K"), "a?b");
+}
+
+TEST(ProfileIndexCacheTest, AFileIsReadAgainOnlyWhenItsStampChanges) {
+  IndexCache cache;
+  int reads = 0;
+  const auto read = [&](const char* bytes) {
+    return [&reads, bytes] {
+      ++reads;
+      return std::string(bytes);
+    };
+  };
+  const FileStamp first{1, 2, 10, 100};
+  EXPECT_EQ(cache.Get("a.ini", first, read("[S]\r\nK=1\r\n"))->Find("S", "K"), "1");
+  EXPECT_EQ(cache.Get("a.ini", first, read("[S]\r\nK=2\r\n"))->Find("S", "K"), "1");
+  EXPECT_EQ(reads, 1);
+  for (const FileStamp changed : {FileStamp{9, 2, 10, 100}, FileStamp{1, 9, 10, 100}, FileStamp{1, 2, 9, 100},
+                                  FileStamp{1, 2, 10, 101}}) {
+    EXPECT_EQ(cache.Get("a.ini", changed, read("[S]\r\nK=3\r\n"))->Find("S", "K"), "3");
+    EXPECT_EQ(cache.Get("a.ini", first, read("[S]\r\nK=1\r\n"))->Find("S", "K"), "1");
+  }
+  EXPECT_EQ(reads, 9);
+}
+
+// Through an Env: a settings file that another program rewrites in place, to the same size, later,
+// is read anew; one that the Env replaces is too.
+TEST(ProfileIndexCacheTest, ASettingsFileChangedAfterItWasReadReadsAnew) {
+  testing::TempRoot root;
+  const std::filesystem::path host =
+      root.Put("drive_c/Halvora/Halvora.ini", "[Database]\r\nPath=C:\\A.mdb\r\n");
+  Env& env = root.Env();
+  const std::string ini = "C:\\Halvora\\Halvora.ini";
+  EXPECT_EQ(env.GetProfileString("Database", "Path", "", 255, ini), "C:\\A.mdb");
+  const auto written = std::filesystem::last_write_time(host);
+  std::ofstream(host, std::ios::binary | std::ios::in | std::ios::out) << "[Database]\r\nPath=C:\\B.mdb\r\n";
+  std::filesystem::last_write_time(host, written + std::chrono::seconds(1));
+  EXPECT_EQ(env.GetProfileString("Database", "Path", "", 255, ini), "C:\\B.mdb");
+  env.WriteProfileString("Database", "Path", "C:\\C.mdb", ini);
+  EXPECT_EQ(env.GetProfileString("Database", "Path", "", 255, ini), "C:\\C.mdb");
 }
 
 }  // namespace

@@ -287,31 +287,19 @@ class Win32Env final : public Env {
   }
 
  private:
-  // A settings file is read and indexed once while it stays the same file with the same time:
-  // a manifest of thousands of entries is asked for every one of them.
-  struct CachedProfile {
-    FileId id;
-    FILETIME write_time;
-    std::shared_ptr<const profile::Index> index;
-  };
-
   std::shared_ptr<const profile::Index> ProfileIndex(const std::string& file) {
     const fs::path host = HostPath(file);
     const Look look = win32::LookAt(host);
     if (!look.entry.exists || look.entry.folder)
       return nullptr;
-    auto it = profiles_.find(host.wstring());
-    if (it != profiles_.end() && it->second.id == look.id &&
-        ::CompareFileTime(&it->second.write_time, &look.write_time) == 0) {
-      return it->second.index;
-    }
-    std::string bytes;
-    win32::ReadAll(host, file, [&](const char* data, std::size_t n) { bytes.append(data, n); });
-    if (profiles_.size() > 16)
-      profiles_.clear();
-    auto index = std::make_shared<const profile::Index>(bytes);
-    profiles_[host.wstring()] = {look.id, look.write_time, index};
-    return index;
+    const profile::FileStamp stamp{
+        look.id.device, look.id.file, 0,
+        static_cast<int64_t>(uint64_t{look.write_time.dwHighDateTime} << 32 | look.write_time.dwLowDateTime)};
+    return profiles_.Get(win32::Narrow(host.wstring()), stamp, [&] {
+      std::string bytes;
+      win32::ReadAll(host, file, [&](const char* data, std::size_t n) { bytes.append(data, n); });
+      return bytes;
+    });
   }
 
   std::optional<Look> TryLook(const std::string& path) {
@@ -381,7 +369,7 @@ class Win32Env final : public Env {
   }
 
   win32::DriveMap drives_;
-  std::map<std::wstring, CachedProfile> profiles_;
+  profile::IndexCache profiles_;
 };
 
 }  // namespace
